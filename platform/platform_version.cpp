@@ -1,0 +1,4 @@
+// Keeps the platform library non-empty while its pieces land.
+namespace zelto_platform {
+int Version() { return 1; }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Inside the platform only: every window has a backing image in its client size. Device contexts
+// draw into it at any time (WM_PAINT or not); the window shows it when Qt repaints the widget.
+
+#include <QImage>
+#include <QRect>
+
+#include "platform/win_types.h"
+
+/// The backing image of a window, sized to its client area (created on first use). NULL for a
+/// handle that is not a window.
+QImage* WindowSurface(HWND hWnd);
+/// The part of a surface that changed and must reach the screen.
+void SurfaceChanged(HWND hWnd, const QRect& rect);
+/// While WM_PAINT is dispatched: the region being painted (in client coordinates); else empty.
+QRect PaintRegion(HWND hWnd);

@@ -1,0 +1,284 @@
+#pragma once
+// Basic types, geometry and message numbers of the window system the module's code is written
+// against. Values are those the code compares and stores.
+
+#include <cstddef>
+#include <cstdint>
+
+using BOOL = int;
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+using COLORREF = std::uint32_t;
+
+/// A window handle. Handles are opaque; the platform maps them to its widgets.
+struct HWND__;
+using HWND = HWND__*;
+/// A cursor handle (see platform/resources.h).
+struct HCURSOR__;
+using HCURSOR = HCURSOR__*;
+/// The module instance handle; only its value is used (timer ids are derived from it).
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+/// A dropped-files handle (WM_DROPFILES), read with DragQueryFile.
+struct HDROP__;
+using HDROP = HDROP__*;
+/// A keyboard hook handle.
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+
+constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr short GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l))); }
+constexpr short GET_Y_LPARAM(LPARAM l) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l))); }
+constexpr LPARAM MAKELPARAM(int lo, int hi) {
+    return static_cast<LPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16)));
+}
+constexpr WPARAM MAKEWPARAM(int lo, int hi) { return static_cast<WPARAM>(static_cast<DWORD>(MAKELPARAM(lo, hi))); }
+constexpr COLORREF RGB(int r, int g, int b) {
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+struct SIZE {
+    LONG cx = 0;
+    LONG cy = 0;
+};
+struct RECT {
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+
+class CPoint : public POINT {
+public:
+    CPoint() = default;
+    CPoint(int x_, int y_) { x = x_, y = y_; }
+    CPoint(POINT p) : POINT(p) {}
+    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
+};
+
+class CSize : public SIZE {
+public:
+    CSize() = default;
+    CSize(int cx_, int cy_) { cx = cx_, cy = cy_; }
+    CSize(SIZE s) : SIZE(s) {}
+    bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
+};
+
+class CRect : public RECT {
+public:
+    CRect() = default;
+    CRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
+    CRect(const RECT& r) : RECT(r) {}
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    CSize Size() const { return CSize(Width(), Height()); }
+    CPoint TopLeft() const { return CPoint(left, top); }
+    CPoint BottomRight() const { return CPoint(right, bottom); }
+    BOOL IsRectEmpty() const { return right <= left || bottom <= top; }
+    BOOL PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
+    void SetRectEmpty() { SetRect(0, 0, 0, 0); }
+    void OffsetRect(int dx, int dy) { left += dx, right += dx, top += dy, bottom += dy; }
+    void InflateRect(int dx, int dy) { left -= dx, right += dx, top -= dy, bottom += dy; }
+    void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
+    bool operator==(const CRect& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    operator RECT*() { return this; }
+    operator const RECT*() const { return this; }
+};
+
+/// A queued message as a hook or a pump sees it.
+struct MSG {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    DWORD time = 0;
+    POINT pt;
+};
+
+/// Header of a WM_NOTIFY message.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+
+// Window messages.
+enum : UINT {
+    WM_NULL = 0x0000,
+    WM_CREATE = 0x0001,
+    WM_DESTROY = 0x0002,
+    WM_MOVE = 0x0003,
+    WM_SIZE = 0x0005,
+    WM_ACTIVATE = 0x0006,
+    WM_SETFOCUS = 0x0007,
+    WM_KILLFOCUS = 0x0008,
+    WM_ENABLE = 0x000A,
+    WM_SETREDRAW = 0x000B,
+    WM_SETTEXT = 0x000C,
+    WM_GETTEXT = 0x000D,
+    WM_GETTEXTLENGTH = 0x000E,
+    WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
+    WM_ERASEBKGND = 0x0014,
+    WM_SHOWWINDOW = 0x0018,
+    WM_SETCURSOR = 0x0020,
+    WM_DRAWITEM = 0x002B,
+    WM_MEASUREITEM = 0x002C,
+    WM_SETFONT = 0x0030,
+    WM_GETFONT = 0x0031,
+    WM_NOTIFY = 0x004E,
+    WM_CONTEXTMENU = 0x007B,
+    WM_NCDESTROY = 0x0082,
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_SYSKEYDOWN = 0x0104,
+    WM_SYSKEYUP = 0x0105,
+    WM_SYSCHAR = 0x0106,
+    WM_INITDIALOG = 0x0110,
+    WM_COMMAND = 0x0111,
+    WM_TIMER = 0x0113,
+    WM_HSCROLL = 0x0114,
+    WM_VSCROLL = 0x0115,
+    WM_INITMENUPOPUP = 0x0117,
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_RBUTTONUP = 0x0205,
+    WM_RBUTTONDBLCLK = 0x0206,
+    WM_MOUSEWHEEL = 0x020A,
+    WM_CAPTURECHANGED = 0x0215,
+    WM_DROPFILES = 0x0233,
+    WM_CUT = 0x0300,
+    WM_COPY = 0x0301,
+    WM_PASTE = 0x0302,
+    WM_CLEAR = 0x0303,
+    WM_USER = 0x0400,
+};
+
+// WM_SIZE types.
+enum : UINT { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
+
+// Mouse key flags of the mouse messages' wParam.
+enum : UINT { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010 };
+
+// Hit-test code of WM_SETCURSOR.
+enum : UINT { HTCLIENT = 1 };
+
+// ShowWindow commands.
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWNA = 8 };
+
+// SetWindowPos flags.
+enum : UINT {
+    SWP_NOSIZE = 0x0001,
+    SWP_NOMOVE = 0x0002,
+    SWP_NOZORDER = 0x0004,
+    SWP_NOREDRAW = 0x0008,
+    SWP_NOACTIVATE = 0x0010,
+    SWP_SHOWWINDOW = 0x0040,
+    SWP_HIDEWINDOW = 0x0080,
+};
+
+// Window styles.
+enum : DWORD {
+    WS_OVERLAPPED = 0x00000000,
+    WS_POPUP = 0x80000000,
+    WS_CHILD = 0x40000000,
+    WS_VISIBLE = 0x10000000,
+    WS_DISABLED = 0x08000000,
+    WS_CLIPSIBLINGS = 0x04000000,
+    WS_CLIPCHILDREN = 0x02000000,
+    WS_CAPTION = 0x00C00000,
+    WS_BORDER = 0x00800000,
+    WS_DLGFRAME = 0x00400000,
+    WS_VSCROLL = 0x00200000,
+    WS_HSCROLL = 0x00100000,
+    WS_SYSMENU = 0x00080000,
+    WS_THICKFRAME = 0x00040000,
+    WS_GROUP = 0x00020000,
+    WS_TABSTOP = 0x00010000,
+};
+enum : DWORD {
+    WS_EX_CLIENTEDGE = 0x00000200,
+    WS_EX_STATICEDGE = 0x00020000,
+    WS_EX_ACCEPTFILES = 0x00000010,
+    WS_EX_TOPMOST = 0x00000008,
+};
+
+// Class styles (RegisterWindowClass).
+enum : UINT { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS_OWNDC = 0x0020 };
+
+// Virtual-key codes (letters and digits are their ASCII capitals).
+enum : UINT {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_NUMPAD0 = 0x60,
+    VK_NUMPAD9 = 0x69,
+    VK_MULTIPLY = 0x6A,
+    VK_ADD = 0x6B,
+    VK_SUBTRACT = 0x6D,
+    VK_DECIMAL = 0x6E,
+    VK_DIVIDE = 0x6F,
+    VK_F1 = 0x70,
+    VK_F24 = 0x87,
+};
+
+// Keyboard hook: the context bit of the key flags (Alt down) and the transition bit (released).
+enum : DWORD { KF_ALTDOWN_BIT = 1u << 29, KF_UP_BIT = 1u << 31 };
+enum : int { WH_KEYBOARD = 2, HC_ACTION = 0 };
+
+// Dialog results and command ids of the standard buttons.
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// Notification codes carried in WM_COMMAND's high word.
+enum : UINT {
+    BN_CLICKED = 0,
+    BN_DOUBLECLICKED = 5,
+    EN_SETFOCUS = 0x0100,
+    EN_KILLFOCUS = 0x0200,
+    EN_CHANGE = 0x0300,
+    EN_UPDATE = 0x0400,
+    EN_MAXTEXT = 0x0501,
+    LBN_SELCHANGE = 1,
+    LBN_DBLCLK = 2,
+    LBN_SETFOCUS = 4,
+    LBN_KILLFOCUS = 5,
+};

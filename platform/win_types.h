@@ -31,6 +31,9 @@ using HINSTANCE = HINSTANCE__*;
 /// A dropped-files handle (WM_DROPFILES), read with DragQueryFile.
 struct HDROP__;
 using HDROP = HDROP__*;
+/// A device context handle (see CDC::FromHandle).
+struct HDC__;
+using HDC = HDC__*;
 /// A keyboard hook handle.
 struct HHOOK__;
 using HHOOK = HHOOK__*;

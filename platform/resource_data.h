@@ -1,0 +1,15 @@
+#pragma once
+// Inside the platform only: resource data found by kind and number. The module's pictures,
+// cursors and sounds are compiled in with the Qt resource system under ":/res/<kind>/<number>.<ext>"
+// (kinds "bitmap", "cursor", "wave"); the first file of that number with any extension is used.
+
+#include <QByteArray>
+#include <QImage>
+
+#include "platform/win_types.h"
+
+/// The picture of a bitmap or cursor resource; a null image when there is none. 8-bit indexed
+/// pictures keep their colour table.
+QImage LoadResourceImage(const char* kind, UINT id);
+/// The raw bytes of a resource (a WAVE sound); empty when there is none.
+QByteArray LoadResourceData(const char* kind, UINT id);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dc.h"
 
@@ -55,6 +56,12 @@ private:
     int m_width;
     int m_height;
 };
+
+/// A rectangle as text, for comparisons whose failures say what the rectangle was.
+inline std::string RectText(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
 
 inline constexpr COLORREF WHITE = RGB(255, 255, 255);
 inline constexpr COLORREF BLACK = RGB(0, 0, 0);

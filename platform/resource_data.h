@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include "platform/win_types.h"
 
@@ -13,3 +14,8 @@
 QImage LoadResourceImage(const char* kind, UINT id);
 /// The raw bytes of a resource (a WAVE sound); empty when there is none.
 QByteArray LoadResourceData(const char* kind, UINT id);
+/// The resource file of a kind whose name before its extension is name (letter case ignored; a
+/// number is its decimal text); the first in name order; empty when there is none.
+QString FindResourceFile(const char* kind, const QString& name);
+/// A picture file read the way LoadResourceImage reads resources; a null image when it cannot be read.
+QImage LoadImageFile(const QString& path);

@@ -59,15 +59,21 @@ QImage IndexedFromGif(const QImage& decoded, const QString& path) {
 
 }  // namespace
 
-QString FindResourceFile(const char* kind, const QString& name) {
-    if (!kind || name.isEmpty()) return QString();
+QStringList FindResourceFiles(const char* kind, const QString& name) {
+    QStringList matches;
+    if (!kind || name.isEmpty()) return matches;
     QDir directory(QString(kResourceRoot) + QString::fromLatin1(kind));
     const QStringList files = directory.entryList(QDir::Files, QDir::Name);
     for (const QString& file : files) {
         if (QFileInfo(file).baseName().compare(name, Qt::CaseInsensitive) == 0)
-            return directory.filePath(file);
+            matches.append(directory.filePath(file));
     }
-    return QString();
+    return matches;
+}
+
+QString FindResourceFile(const char* kind, const QString& name) {
+    const QStringList matches = FindResourceFiles(kind, name);
+    return matches.isEmpty() ? QString() : matches.first();
 }
 
 QImage LoadImageFile(const QString& path) {
@@ -82,7 +88,13 @@ QImage LoadImageFile(const QString& path) {
 }
 
 QImage LoadResourceImage(const char* kind, UINT id) {
-    return LoadImageFile(FindResourceFile(kind, QString::number(id)));
+    // a picture may have companions of the same number (a cursor's hot spot): the first file
+    // that reads as a picture counts
+    for (const QString& path : FindResourceFiles(kind, QString::number(id))) {
+        QImage image = LoadImageFile(path);
+        if (!image.isNull()) return image;
+    }
+    return QImage();
 }
 
 QByteArray LoadResourceData(const char* kind, UINT id) {

@@ -155,20 +155,18 @@ bool HaveAudioOutput() {
 
 /// Waits (handling other messages) until the sound has played, failed or outlasted its length.
 bool WaitUntilPlayed(QSoundEffect* effect, qint64 durationMs) {
+    // play() marks the effect playing at once when it takes the source (also while it loads)
+    if (!effect->isPlaying()) return false;
     QEventLoop loop;
-    bool started = effect->isPlaying();
     QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
-        if (effect->isPlaying())
-            started = true;
-        else
-            loop.quit();
+        if (!effect->isPlaying()) loop.quit();
     });
     QObject::connect(effect, &QSoundEffect::statusChanged, &loop, [&] {
         if (effect->status() == QSoundEffect::Error) loop.quit();
     });
     QTimer::singleShot(durationMs + kSyncMarginMs, &loop, &QEventLoop::quit);
-    if (effect->status() != QSoundEffect::Error) loop.exec();
-    bool played = started && effect->status() != QSoundEffect::Error;
+    loop.exec();
+    bool played = effect->status() != QSoundEffect::Error;
     effect->stop();
     return played;
 }

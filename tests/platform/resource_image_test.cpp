@@ -140,6 +140,31 @@ TEST_F(ResourceImageTest, UnreadableFilesGiveNullPictures) {
     EXPECT_TRUE(LoadImageFile(junk).isNull());
 }
 
+// The module's own resources are compiled into the chat library these tests link.
+TEST(ResourceLookup, ModulePicturesByNumber) {
+    const QImage avatar = LoadResourceImage("bitmap", 192);  // the default avatar: 32 by 32, 256 colours
+    ASSERT_FALSE(avatar.isNull());
+    EXPECT_EQ(avatar.size(), QSize(32, 32));
+    EXPECT_EQ(avatar.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(avatar.colorCount(), 256);
+    for (UINT strip : {219u, 182u, 180u, 181u})
+        EXPECT_FALSE(LoadResourceImage("bitmap", strip).isNull()) << strip;
+    // a cursor picture beside its hot-spot file of the same number
+    EXPECT_FALSE(LoadResourceImage("cursor", 148).isNull());
+}
+
+TEST(ResourceLookup, ModuleWaveByName) {
+    HINSTANCE module = AfxGetInstanceHandle();
+    HRSRC found = FindResource(module, "MONITORSOUND", "WAVE");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(FindResource(module, "monitorsound", "wave"), found) << "names and types ignore case";
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(SizeofResource(module, found), 11436u);
+    EXPECT_EQ(QByteArray(bytes, 4), "RIFF");
+    EXPECT_EQ(QByteArray(bytes + 8, 4), "WAVE");
+}
+
 TEST(ResourceLookup, MissingResourcesGiveNothing) {
     EXPECT_TRUE(LoadResourceImage("bitmap", kMissingId).isNull());
     EXPECT_TRUE(LoadResourceImage("cursor", kMissingId).isNull());

@@ -104,6 +104,16 @@ TEST_F(SoundTest, WaveImageInMemory) {
     EXPECT_EQ(sndPlaySound(junk.constData(), SND_ASYNC | SND_NODEFAULT | SND_MEMORY), FALSE);
 }
 
+TEST_F(SoundTest, ModuleWaveResource) {
+    HINSTANCE module = AfxGetInstanceHandle();
+    EXPECT_EQ(PlaySound("MONITORSOUND", module, SND_ASYNC | SND_NODEFAULT | SND_RESOURCE), Expected(true));
+    // what the monitor does: find, load and lock the resource, then play it from memory
+    const void* image = LockResource(LoadResource(module, FindResource(module, "MONITORSOUND", "WAVE")));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(sndPlaySound(static_cast<const char*>(image), SND_ASYNC | SND_NODEFAULT | SND_MEMORY),
+              Expected(true));
+}
+
 TEST_F(SoundTest, MissingResourceFails) {
     EXPECT_EQ(PlaySound("NOSUCHSOUND", AfxGetInstanceHandle(), SND_ASYNC | SND_NODEFAULT | SND_RESOURCE),
               FALSE);

@@ -3,6 +3,7 @@
 #include "platform/cursor.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -15,10 +16,6 @@
 #include "platform/qt_handles.h"
 #include "platform/resource_data.h"
 #include "platform/wnd.h"
-
-// The resource lookup may be absent from a program that has no resources (a test of the window
-// layer alone): then only the standard cursors exist.
-QImage LoadResourceImage(const char* kind, UINT id) __attribute__((weak));
 
 namespace {
 
@@ -55,6 +52,19 @@ HCURSOR g_current = nullptr;
 QPointer<QWidget> g_target;
 std::optional<QRect> g_clip;
 
+/// A cursor resource's hot spot: its companion file "<number>.hotspot" holds "x y"; without one
+/// it is the top-left corner.
+QPoint ResourceHotSpot(UINT id) {
+    for (const QString& path : FindResourceFiles("cursor", QString::number(id))) {
+        if (!path.endsWith(QStringLiteral(".hotspot"), Qt::CaseInsensitive)) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) break;
+        const QList<QByteArray> words = file.readAll().simplified().split(' ');
+        if (words.size() >= 2) return QPoint(words[0].toInt(), words[1].toInt());
+    }
+    return QPoint(0, 0);
+}
+
 QWidget* WidgetUnderPointer() {
     if (g_target) return g_target.data();
     return nullptr;
@@ -84,12 +94,10 @@ HCURSOR LoadCursor(HINSTANCE instance, UINT id) {
     if (!instance) return LoadStandardCursor(id);
     auto found = ResourceCursors().find(id);
     if (found != ResourceCursors().end()) return found->second;
-    QImage image = &LoadResourceImage ? LoadResourceImage("cursor", id) : QImage();
+    QImage image = LoadResourceImage("cursor", id);
     if (image.isNull()) return LoadStandardCursor(id);
-    // A cursor picture may name its hot spot in its text keys; else it is the top-left corner.
-    int hotX = image.text(QStringLiteral("HotSpotX")).toInt();
-    int hotY = image.text(QStringLiteral("HotSpotY")).toInt();
-    HCURSOR cursor = CursorFromQCursor(QCursor(QPixmap::fromImage(image), hotX, hotY));
+    QPoint hotSpot = ResourceHotSpot(id);
+    HCURSOR cursor = CursorFromQCursor(QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y()));
     ResourceCursors()[id] = cursor;
     return cursor;
 }

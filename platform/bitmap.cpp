@@ -6,6 +6,7 @@
 #include "platform/dc.h"
 #include "platform/dc_impl.h"
 #include "platform/gdi_handle.h"
+#include "platform/resource_data.h"
 
 namespace {
 
@@ -83,6 +84,19 @@ bool ValidSectionDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 ||
 
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
     return BitmapHandle(bitmap) ? static_cast<CBitmap*>(CGdiObject::FromHandle(bitmap)) : nullptr;
+}
+
+BOOL CBitmap::LoadBitmap(UINT id) {
+    QImage picture = LoadResourceImage("bitmap", id);
+    if (picture.isNull()) return FALSE;
+    if (picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB) {
+        picture = picture.convertToFormat(QImage::Format_Indexed8);
+    } else if (picture.format() != QImage::Format_Indexed8) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    GdiHandle* handle = GdiHandle::Create(GdiHandle::Kind::Bitmap);
+    handle->image = picture;
+    return AttachNew(handle->Handle());
 }
 
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/client_dc.h"
 #include "platform/dc_impl.h"
+#include "platform/surface.h"
 #include "platform/text_layout.h"
 
 namespace {
@@ -16,6 +18,10 @@ const QRect EVERYWHERE(-32768, -32768, 65536, 65536);
 constexpr int DISPLAY_BITS_PER_PIXEL = 32;
 constexpr int MILLIMETRES_PER_INCH_TENTHS = 254;
 constexpr int HALFTONE_SIZE = 8;
+
+// CWnd::GetDC makes its device contexts here.
+[[maybe_unused]] const bool g_clientDcFactory =
+    (SetClientDcFactory(&CClientDC::ForWindow, &CClientDC::Release), true);
 
 DcImpl* ImplOf(const CDC* dc) { return DcImpl::From(dc->m_hDC); }
 

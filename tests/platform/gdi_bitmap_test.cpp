@@ -244,3 +244,32 @@ TEST(GdiBitmap, SectionHeadersThatAreRefused) {
     DeleteObject(palette.handle);
     EXPECT_EQ(CreateDIBSection(nullptr, palette.Info(), DIB_PAL_COLORS, nullptr, nullptr, 0), nullptr);
 }
+
+TEST(GdiBitmap, ResourceStripStaysIndexedAndBlitsItsColours) {
+    // The band strip: 336 x 24, 8 bits a pixel.
+    CBitmap strip;
+    ASSERT_TRUE(strip.LoadBitmap(219));
+    BITMAP info;
+    strip.GetBitmap(&info);
+    EXPECT_EQ(info.bmWidth, 336);
+    EXPECT_EQ(info.bmHeight, 24);
+    EXPECT_EQ(info.bmBitsPixel, 8);
+    const QImage picture = QImageFromHbitmap(strip.GetSafeHandle());
+
+    CDC source;
+    source.CreateCompatibleDC(nullptr);
+    CBitmap* old = source.SelectObject(&strip);
+    GdiCanvas logo(72, 24);
+    ASSERT_TRUE(logo.dc.BitBlt(0, 0, 72, 24, &source, 264, 0, SRCCOPY));
+    for (int y = 0; y < 24; y += 5) {
+        for (int x = 0; x < 72; x += 7) {
+            EXPECT_EQ(QRgbFromColorref(logo.At(x, y)), picture.pixel(264 + x, y) | 0xFF000000u) << x << "," << y;
+        }
+    }
+    source.SelectObject(old);
+    EXPECT_EQ(QImageFromHbitmap(strip.GetSafeHandle()).format(), QImage::Format_Indexed8);
+
+    CBitmap missing;
+    EXPECT_FALSE(missing.LoadBitmap(65000));
+    EXPECT_EQ(missing.GetSafeHandle(), nullptr);
+}

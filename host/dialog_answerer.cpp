@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kPollMs = 20;
+constexpr char kFileNameField[] = "fileNameEdit";  // the name field of Qt's own file dialog
 
 QString ButtonLabel(const QAbstractButton* button) { return button->text().remove(QLatin1Char('&')).trimmed(); }
 
@@ -111,11 +113,12 @@ bool CDialogAnswerer::Apply(const CScriptStep& step, QWidget* dialog, QString* r
 }
 
 bool CDialogAnswerer::ClickButton(QWidget* dialog, const QString& text, QString* reason) {
+    const QString wanted = QString(text).remove(QLatin1Char('&')).trimmed();
     QStringList labels;
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(dialog)) continue;
         labels.append(ButtonLabel(button));
-        if (button->isEnabled() && ButtonLabel(button).compare(text, Qt::CaseInsensitive) == 0) {
+        if (button->isEnabled() && ButtonLabel(button).compare(wanted, Qt::CaseInsensitive) == 0) {
             button->click();
             return true;
         }
@@ -127,7 +130,11 @@ bool CDialogAnswerer::ClickButton(QWidget* dialog, const QString& text, QString*
 
 bool CDialogAnswerer::ChooseFile(QWidget* dialog, const QString& path, QString* reason) {
     if (auto* fileDialog = qobject_cast<QFileDialog*>(dialog)) {
-        fileDialog->selectFile(path);
+        // The name field takes an absolute path as typed; selectFile leaves a focused field alone.
+        if (auto* nameField = fileDialog->findChild<QLineEdit*>(QLatin1String(kFileNameField)))
+            nameField->setText(QFileInfo(path).absoluteFilePath());
+        else
+            fileDialog->selectFile(path);
         // accept() checks the choice as the dialog's own button would; it is not public here.
         QMetaObject::invokeMethod(fileDialog, "accept");
         return true;

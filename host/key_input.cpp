@@ -105,11 +105,14 @@ QList<CKeyStroke> CKeyInput::FromText(const QString& text) {
     return strokes;
 }
 
+// A window that is not active (yet) still knows which of its widgets has the focus.
 QWidget* CKeyInput::Target(QWidget* fallback) {
     if (QWidget* focus = QApplication::focusWidget()) return focus;
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
-    return fallback;
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    if (!window) window = fallback;
+    QWidget* focus = window->focusWidget();
+    return focus ? focus : window;
 }
 
 bool CKeyInput::Send(QWidget* target, const CKeyStroke& stroke) {

@@ -18,8 +18,8 @@ public:
     /// The keys that type the text, one per character.
     static QList<CKeyStroke> FromText(const QString& text);
 
-    /// The widget keys go to: the focused widget, else the active modal or active window, else
-    /// the fallback.
+    /// The widget keys go to: the focused widget, else the focus widget of the active modal or
+    /// active window or the fallback window, else that window itself.
     static QWidget* Target(QWidget* fallback);
 
     /// Sends a press and a release to the target through the application, so application-wide

@@ -20,6 +20,7 @@ using Kind = CScriptStep::Kind;
 
 constexpr int kPollMs = 20;
 constexpr double kResizeSeconds = 5;
+constexpr int kActivationWaitMs = 2000;
 constexpr int kTextExcerpt = 200;
 constexpr uint kWmCommand = 0x0111;
 constexpr char kWindowObjectName[] = "zeltoWnd";
@@ -38,7 +39,20 @@ CScriptRunner::CScriptRunner(std::vector<CScriptStep> steps, CHostWindow& window
     connect(&m_answerer, &CDialogAnswerer::failed, this, &CScriptRunner::Fail);
 }
 
-void CScriptRunner::Start() { ScheduleNext(); }
+// The first step waits (boundedly) for the window to become active, as it would be under a user's
+// hands; a window system that never activates it still gets the script.
+void CScriptRunner::Start() {
+    m_startDeadline = QDeadlineTimer(kActivationWaitMs);
+    WaitForActivation();
+}
+
+void CScriptRunner::WaitForActivation() {
+    if (m_window.isActiveWindow() || m_startDeadline.hasExpired()) {
+        ScheduleNext();
+        return;
+    }
+    QTimer::singleShot(kPollMs, this, &CScriptRunner::WaitForActivation);
+}
 
 void CScriptRunner::ScheduleNext(int delayMs) { QTimer::singleShot(delayMs, this, &CScriptRunner::RunNext); }
 

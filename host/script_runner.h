@@ -30,6 +30,7 @@ signals:
     void finished(int status);
 
 private:
+    void WaitForActivation();
     void ScheduleNext(int delayMs = 0);
     void RunNext();
     void Run(const CScriptStep& step);
@@ -55,6 +56,8 @@ private:
     CHostWindow& m_window;
     CPluginHost& m_host;
     CDialogAnswerer m_answerer;
+
+    QDeadlineTimer m_startDeadline;
 
     // The step that is waiting, if any.
     const CScriptStep* m_waitStep = nullptr;

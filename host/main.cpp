@@ -50,23 +50,27 @@ QString WindowTitle(const QString& documentPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // 1. The command line, read before the window system is opened, so that help, version and
+    //    usage errors need no display.
+    std::optional<CHostOptions> options;
+    QString error;
+    {
+        QCoreApplication probe(argc, argv);
+        options = CHostOptions::Parse(QCoreApplication::arguments(), &error);
+        if (!options) {
+            std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgramName, qPrintable(error), kProgramName);
+            return kExitStartFailed;
+        }
+        if (options->m_showHelp || options->m_showVersion) {
+            std::printf("%s", qPrintable(options->m_showHelp ? options->m_helpText
+                                                              : QStringLiteral("zelto-host " ZELTO_VERSION "\n")));
+            return kExitOk;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(kProgramName));
     QApplication::setApplicationVersion(QStringLiteral(ZELTO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
-
-    // 1. The command line.
-    QString error;
-    const std::optional<CHostOptions> options = CHostOptions::Parse(QApplication::arguments(), &error);
-    if (!options) {
-        std::fprintf(stderr, "%s: %s\n\n%s", kProgramName, qPrintable(error), qPrintable(CHostOptions{}.m_helpText));
-        return kExitStartFailed;
-    }
-    if (options->m_showHelp || options->m_showVersion) {
-        std::printf("%s", qPrintable(options->m_showHelp ? options->m_helpText
-                                                          : QStringLiteral("zelto-host " ZELTO_VERSION "\n")));
-        return kExitOk;
-    }
     const bool scripted = !options->m_scriptPath.isEmpty();
 
     // 2. The chat document and the script, before anything is loaded.

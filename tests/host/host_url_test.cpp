@@ -15,7 +15,8 @@ namespace {
 const QString kRecordingModule = QStringLiteral(RECORDING_MODULE);
 
 // A picture with the bytes that trip text handling: NUL, CR, LF, high bytes.
-const QByteArray kPicture = QByteArray("GIF89a\x01\x00\x01\x00\x00\r\n\xff\xfe", 17) + QByteArray(300, '\x7f');
+constexpr char kPictureHead[] = "GIF89a\x01\x00\x01\x00\x00\r\n\xff\xfe";
+const QByteArray kPicture = QByteArray(kPictureHead, sizeof(kPictureHead) - 1) + QByteArray(300, '\x7f');
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 

@@ -28,7 +28,9 @@ CPluginHost::CPluginHost(CPluginModule& module, QWidget* container, CUrlOpener& 
     connect(&m_fetcher, &CUrlFetcher::failed, this, &CPluginHost::OnFailed);
 }
 
-CPluginHost::~CPluginHost() { Stop(); }
+CPluginHost::~CPluginHost() {
+    Stop();
+}
 
 bool CPluginHost::Start(const QString& documentPath, QString* error) {
     s_live = this;
@@ -127,7 +129,8 @@ void CPluginHost::SetWindow() {
     m_window.y = 0;
     m_window.width = static_cast<uint32_t>(size.width());
     m_window.height = static_cast<uint32_t>(size.height());
-    m_window.clipRect = NPRect{0, 0, static_cast<uint16_t>(size.height()), static_cast<uint16_t>(size.width())};
+    m_window.clipRect =
+        NPRect{0, 0, static_cast<uint16_t>(size.height()), static_cast<uint16_t>(size.width())};
     m_funcs.setwindow(&m_instance, &m_window);
 }
 

@@ -61,13 +61,15 @@ bool CPluginHost::Start(const QString& documentPath, QString* error) {
         m_argNames = {m_argStorage[0].data()};
         m_argValues = {m_argStorage[1].data()};
     }
+    // The instance answers browser calls from the moment NPP_New runs.
+    m_instanceAlive = true;
     result = m_funcs.newp(m_mimeType.data(), &m_instance, NP_EMBED, static_cast<int16_t>(m_argNames.size()),
                           m_argNames.data(), m_argValues.data(), nullptr);
     if (result != NPERR_NO_ERROR) {
+        m_instanceAlive = false;
         *error = QStringLiteral("the module refused the instance (error %1)").arg(result);
         return false;
     }
-    m_instanceAlive = true;
     return true;
 }
 

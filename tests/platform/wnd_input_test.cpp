@@ -61,6 +61,27 @@ TEST_F(WndInput, MouseMessagesCarryKeyFlagsAndClientPoints) {
     }
 }
 
+/// Press, release, double click, release: what a double click delivers.
+void DoubleClick(QWidget* widget) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+// A plain window of a class without CS_DBLCLKS sees a double click as a second press.
+TEST_F(WndInput, DoubleClicksNeedTheClassStyle) {
+    DoubleClick(child.widget());
+    EXPECT_EQ(child.Count(WM_LBUTTONDBLCLK), 0);
+    EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 2);
+    RecorderWnd clicks;
+    ASSERT_TRUE(clicks.Create(AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 40, 40),
+                              &top, 7));
+    DoubleClick(clicks.widget());
+    EXPECT_EQ(clicks.Sequence({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
 TEST_F(WndInput, SetCursorComesBeforeEachMouseMessage) {
     child.messages.clear();
     QTest::mouseMove(child.widget(), QPoint(5, 6));

@@ -83,6 +83,7 @@ TEST_F(WndInput, DoubleClicksNeedTheClassStyle) {
 }
 
 TEST_F(WndInput, SetCursorComesBeforeEachMouseMessage) {
+    QTest::mouseMove(child.widget(), QPoint(1, 1));
     child.messages.clear();
     QTest::mouseMove(child.widget(), QPoint(5, 6));
     ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
@@ -108,6 +109,7 @@ TEST_F(WndInput, ClassCursorAndSetCursor) {
     RecorderWnd pointed;
     ASSERT_TRUE(pointed.Create(AfxRegisterWndClass(0, hand), "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 50, 40),
                                &top, 2));
+    QTest::mouseMove(pointed.widget(), QPoint(30, 30));
     QTest::mouseMove(pointed.widget(), QPoint(10, 10));
     ASSERT_TRUE(WaitFor([&] { return pointed.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(pointed.widget()->cursor().shape(), Qt::PointingHandCursor);
@@ -155,6 +157,8 @@ TEST_F(WndInput, CaptureKeepsTheMouseAndReportsItsEnd) {
     EXPECT_EQ(CWnd::GetCapture(), &child);
     // With the capture the child gets the moves over its parent, in its own coordinates.
     child.messages.clear();
+    // The pointer may already be there from an earlier test: a move needs a change.
+    QTest::mouseMove(top.widget(), QPoint(25, 35));
     QTest::mouseMove(top.widget(), QPoint(20, 30));
     ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(child.Last(WM_MOUSEMOVE)->lParam, MAKELPARAM(20 - 100, 30 - 50));

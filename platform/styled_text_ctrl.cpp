@@ -138,7 +138,7 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
 
 CStyledTextCtrl::~CStyledTextCtrl() {
     Documents().erase(m_document);
-    for (auto& [number, item] : m_items) DeleteMetaFile(static_cast<HMETAFILE>(item.metafile));
+    for (auto& [number, item] : m_items) ForgetItem(item);
 }
 
 CStyledTextCtrl* CStyledTextCtrl::FromDocument(STCDOC document) {
@@ -475,11 +475,19 @@ void CStyledTextCtrl::DropMissingItems() {
             ++it;
             continue;
         }
-        DeleteMetaFile(static_cast<HMETAFILE>(it->second.metafile));
+        ForgetItem(it->second);
         if (!it->second.pictureName.isEmpty())
             document()->addResource(QTextDocument::ImageResource, it->second.pictureName, QVariant());
         it = m_items.erase(it);
     }
+}
+
+void CStyledTextCtrl::ForgetItem(Item& item) {
+    // A picture's metafile was taken over with its key.
+    if (!item.metafile) return;
+    StcReleaseKey(item.record.itemData);
+    DeleteMetaFile(static_cast<HMETAFILE>(item.metafile));
+    item.metafile = nullptr;
 }
 
 QRectF CStyledTextCtrl::CharacterRect(int position) const {

@@ -85,6 +85,8 @@ private:
     WORD NextItemNumber();
     WORD InsertPicture(QTextCursor& cursor, Item& item, WORD number);
     WORD InsertHotText(QTextCursor& cursor, Item& item, WORD number);
+    /// Frees what an item owns.
+    static void ForgetItem(Item& item);
     /// Forgets the items no longer in the document.
     void DropMissingItems();
     /// The item number stored in the character at a position, 0 for none.

@@ -92,14 +92,15 @@ TEST_F(StyledTextTest, PictureIsPlayedIntoItsRectangleWithSpacing) {
     const QPoint centre = PointOf(7);
     EXPECT_EQ(QColor(shot.pixel(centre)), QColor(Qt::red));
 
-    // Deleting the text deletes the item and its metafile.
+    // Deleting the text deletes the item, its metafile and the metafile's key.
     EXPECT_NE(MetaFileRecord::FromHandle(metafile), nullptr);
+    const DWORD key = StcKeyFromPointer(metafile);
     StcRange all{0, StcTextLength(document)};
     StcDeleteRange(document, &all, STC_DRAW_NOW);
     EXPECT_EQ(MetaFileRecord::FromHandle(metafile), nullptr);
     EXPECT_FALSE(Send(STC_GET_ITEM, picture, reinterpret_cast<LPARAM>(&record)));
     EXPECT_EQ(record.userTag, 0u);
-    StcReleaseKey(StcKeyFromPointer(metafile));
+    EXPECT_EQ(StcPointerFromKey(key), nullptr);
 }
 
 TEST_F(StyledTextTest, ItemsGoAtTheInsertionPointAndTextFollowsThem) {

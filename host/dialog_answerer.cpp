@@ -16,7 +16,9 @@ namespace {
 constexpr int kPollMs = 20;
 constexpr char kFileNameField[] = "fileNameEdit";  // the name field of Qt's own file dialog
 
-QString ButtonLabel(const QAbstractButton* button) { return button->text().remove(QLatin1Char('&')).trimmed(); }
+QString ButtonLabel(const QAbstractButton* button) {
+    return button->text().remove(QLatin1Char('&')).trimmed();
+}
 
 bool IsDialogWindow(const QWidget* widget) {
     const Qt::WindowType type = widget->windowType();
@@ -53,7 +55,9 @@ void CDialogAnswerer::Arm(const CScriptStep& step) {
     SchedulePoll();
 }
 
-const CScriptStep* CDialogAnswerer::FirstUnused() const { return m_armed.empty() ? nullptr : &m_armed.front().step; }
+const CScriptStep* CDialogAnswerer::FirstUnused() const {
+    return m_armed.empty() ? nullptr : &m_armed.front().step;
+}
 
 // Each poll is a new single-shot timer, so a poll can fire inside a modal loop that an earlier
 // answer's click started.
@@ -94,7 +98,8 @@ QWidget* CDialogAnswerer::FindDialog(const Armed& armed) {
 }
 
 bool CDialogAnswerer::WasAnswered(QWidget* widget) {
-    m_answered.removeIf([](const QPointer<QWidget>& answered) { return !answered || !answered->isVisible(); });
+    m_answered.removeIf(
+        [](const QPointer<QWidget>& answered) { return !answered || !answered->isVisible(); });
     return m_answered.contains(widget);
 }
 

@@ -16,12 +16,24 @@ struct NamedKey {
 
 // "Enter" is the main keyboard's Enter key, which Qt calls Return.
 const NamedKey kNamedKeys[] = {
-    {"enter", Qt::Key_Return, "\r"},   {"return", Qt::Key_Return, "\r"},  {"tab", Qt::Key_Tab, "\t"},
-    {"backtab", Qt::Key_Backtab, ""},  {"escape", Qt::Key_Escape, "\x1b"}, {"esc", Qt::Key_Escape, "\x1b"},
-    {"backspace", Qt::Key_Backspace, "\b"}, {"delete", Qt::Key_Delete, "\x7f"}, {"del", Qt::Key_Delete, "\x7f"},
-    {"insert", Qt::Key_Insert, ""},    {"space", Qt::Key_Space, " "},     {"up", Qt::Key_Up, ""},
-    {"down", Qt::Key_Down, ""},        {"left", Qt::Key_Left, ""},        {"right", Qt::Key_Right, ""},
-    {"home", Qt::Key_Home, ""},        {"end", Qt::Key_End, ""},          {"pageup", Qt::Key_PageUp, ""},
+    {"enter", Qt::Key_Return, "\r"},
+    {"return", Qt::Key_Return, "\r"},
+    {"tab", Qt::Key_Tab, "\t"},
+    {"backtab", Qt::Key_Backtab, ""},
+    {"escape", Qt::Key_Escape, "\x1b"},
+    {"esc", Qt::Key_Escape, "\x1b"},
+    {"backspace", Qt::Key_Backspace, "\b"},
+    {"delete", Qt::Key_Delete, "\x7f"},
+    {"del", Qt::Key_Delete, "\x7f"},
+    {"insert", Qt::Key_Insert, ""},
+    {"space", Qt::Key_Space, " "},
+    {"up", Qt::Key_Up, ""},
+    {"down", Qt::Key_Down, ""},
+    {"left", Qt::Key_Left, ""},
+    {"right", Qt::Key_Right, ""},
+    {"home", Qt::Key_Home, ""},
+    {"end", Qt::Key_End, ""},
+    {"pageup", Qt::Key_PageUp, ""},
     {"pagedown", Qt::Key_PageDown, ""},
 };
 
@@ -39,7 +51,8 @@ constexpr int kFunctionKeyCount = 24;
 constexpr char16_t kLastAscii = 0x7f;
 
 std::optional<CKeyStroke> StrokeForCharacter(QChar c) {
-    if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) return CKeyStroke{Qt::Key_Return, {}, QStringLiteral("\r")};
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        return CKeyStroke{Qt::Key_Return, {}, QStringLiteral("\r")};
     if (c == QLatin1Char('\t')) return CKeyStroke{Qt::Key_Tab, {}, QStringLiteral("\t")};
     if (!c.isPrint()) return std::nullopt;
     CKeyStroke stroke;
@@ -59,7 +72,8 @@ std::optional<CKeyStroke> StrokeForName(const QString& name) {
     if (lower.size() >= 2 && lower.startsWith(QLatin1Char('f'))) {
         bool number = false;
         const int index = lower.mid(1).toInt(&number);
-        if (number && index >= 1 && index <= kFunctionKeyCount) return CKeyStroke{Qt::Key_F1 + index - 1, {}, {}};
+        if (number && index >= 1 && index <= kFunctionKeyCount)
+            return CKeyStroke{Qt::Key_F1 + index - 1, {}, {}};
     }
     if (name.size() == 1) return StrokeForCharacter(name.at(0));
     return std::nullopt;

@@ -23,6 +23,7 @@ constexpr char kProgramName[] = "zelto-host";
 constexpr char kOffscreenPlatform[] = "offscreen";
 constexpr char kWindowTitleSuffix[] = " - zelto";
 constexpr int kExitGraceMs = 10000;
+constexpr int kModalClosePollMs = 50;
 
 // Start-up failures go to stderr, and to a message box for someone at a desktop.
 int FailStart(const QString& message, bool scripted) {
@@ -32,10 +33,18 @@ int FailStart(const QString& message, bool scripted) {
     return kExitStartFailed;
 }
 
+// A modal loop of the module's own runs until its dialog ends: closing the dialog (as a user would
+// cancel it) lets it return, one modal level after the other, to the main loop.
+void CloseModalWindows() {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    QTimer::singleShot(kModalClosePollMs, CloseModalWindows);
+}
+
 // Leaves every event loop; if the module keeps a loop of its own running past the grace time, the
 // process ends anyway so a script never hangs.
 void RequestExit(int status) {
     QCoreApplication::exit(status);
+    CloseModalWindows();
     QTimer::singleShot(kExitGraceMs, [status] {
         std::fprintf(stderr, "%s: the module did not return to the main loop; exiting\n", kProgramName);
         std::_Exit(status);
@@ -62,8 +71,9 @@ int main(int argc, char** argv) {
             return kExitStartFailed;
         }
         if (options->m_showHelp || options->m_showVersion) {
-            std::printf("%s", qPrintable(options->m_showHelp ? options->m_helpText
-                                                              : QStringLiteral("zelto-host " ZELTO_VERSION "\n")));
+            std::printf("%s",
+                        qPrintable(options->m_showHelp ? options->m_helpText
+                                                       : QStringLiteral("zelto-host " ZELTO_VERSION "\n")));
             return kExitOk;
         }
     }
@@ -78,7 +88,8 @@ int main(int argc, char** argv) {
         return FailStart(QStringLiteral("no such chat document: %1").arg(options->m_documentPath), scripted);
     std::vector<CScriptStep> steps;
     if (scripted) {
-        std::optional<std::vector<CScriptStep>> parsed = CScriptParser::ParseFile(options->m_scriptPath, &error);
+        std::optional<std::vector<CScriptStep>> parsed =
+            CScriptParser::ParseFile(options->m_scriptPath, &error);
         if (!parsed) return FailStart(error, scripted);
         steps = std::move(*parsed);
     }

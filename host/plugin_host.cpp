@@ -28,7 +28,9 @@ CPluginHost::CPluginHost(CPluginModule& module, QWidget* container, CUrlOpener& 
     connect(&m_fetcher, &CUrlFetcher::failed, this, &CPluginHost::OnFailed);
 }
 
-CPluginHost::~CPluginHost() { Stop(); }
+CPluginHost::~CPluginHost() {
+    Stop();
+}
 
 bool CPluginHost::Start(const QString& documentPath, QString* error) {
     s_live = this;
@@ -59,13 +61,15 @@ bool CPluginHost::Start(const QString& documentPath, QString* error) {
         m_argNames = {m_argStorage[0].data()};
         m_argValues = {m_argStorage[1].data()};
     }
+    // The instance answers browser calls from the moment NPP_New runs.
+    m_instanceAlive = true;
     result = m_funcs.newp(m_mimeType.data(), &m_instance, NP_EMBED, static_cast<int16_t>(m_argNames.size()),
                           m_argNames.data(), m_argValues.data(), nullptr);
     if (result != NPERR_NO_ERROR) {
+        m_instanceAlive = false;
         *error = QStringLiteral("the module refused the instance (error %1)").arg(result);
         return false;
     }
-    m_instanceAlive = true;
     return true;
 }
 
@@ -127,7 +131,8 @@ void CPluginHost::SetWindow() {
     m_window.y = 0;
     m_window.width = static_cast<uint32_t>(size.width());
     m_window.height = static_cast<uint32_t>(size.height());
-    m_window.clipRect = NPRect{0, 0, static_cast<uint16_t>(size.height()), static_cast<uint16_t>(size.width())};
+    m_window.clipRect =
+        NPRect{0, 0, static_cast<uint16_t>(size.height()), static_cast<uint16_t>(size.width())};
     m_funcs.setwindow(&m_instance, &m_window);
 }
 

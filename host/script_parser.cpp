@@ -65,8 +65,8 @@ bool ParseSize(const QStringList& words, CScriptStep* step, QString* error) {
         step->m_width = words[0].toInt(&okWidth);
         step->m_height = words[1].toInt(&okHeight);
     }
-    if (!okWidth || !okHeight || step->m_width <= 0 || step->m_height <= 0 || step->m_width > kMaxWindowSide ||
-        step->m_height > kMaxWindowSide) {
+    if (!okWidth || !okHeight || step->m_width <= 0 || step->m_height <= 0 ||
+        step->m_width > kMaxWindowSide || step->m_height > kMaxWindowSide) {
         *error = QStringLiteral("resize wants a width and a height in pixels");
         return false;
     }
@@ -92,8 +92,8 @@ std::optional<std::vector<CScriptStep>> CScriptParser::ParseFile(const QString& 
     return ParseText(QString::fromUtf8(file.readAll()), path, error);
 }
 
-std::optional<std::vector<CScriptStep>> CScriptParser::ParseText(const QString& text, const QString& sourceName,
-                                                                 QString* error) {
+std::optional<std::vector<CScriptStep>> CScriptParser::ParseText(const QString& text,
+                                                                 const QString& sourceName, QString* error) {
     std::vector<CScriptStep> steps;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -115,7 +115,8 @@ std::optional<std::vector<CScriptStep>> CScriptParser::ParseText(const QString& 
     return steps;
 }
 
-std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, const QString& rest, QString* error) {
+std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, const QString& rest,
+                                                    QString* error) {
     const std::optional<Kind> kind = KindOf(keyword);
     if (!kind) {
         *error = QStringLiteral("unknown step");
@@ -150,7 +151,8 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
     if (!words) return std::nullopt;
     switch (*kind) {
         case Kind::Command: {
-            const std::optional<qulonglong> id = words->size() == 1 ? ParseNumber(words->first()) : std::nullopt;
+            const std::optional<qulonglong> id =
+                words->size() == 1 ? ParseNumber(words->first()) : std::nullopt;
             if (!id) {
                 *error = QStringLiteral("command wants one command id (decimal or 0x hexadecimal)");
                 return std::nullopt;
@@ -159,7 +161,8 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
             return step;
         }
         case Kind::Pause: {
-            const std::optional<qulonglong> ms = words->size() == 1 ? ParseNumber(words->first()) : std::nullopt;
+            const std::optional<qulonglong> ms =
+                words->size() == 1 ? ParseNumber(words->first()) : std::nullopt;
             if (!ms || *ms > kMaxPauseMs) {
                 *error = QStringLiteral("pause wants milliseconds (at most %1)").arg(kMaxPauseMs);
                 return std::nullopt;

@@ -28,7 +28,8 @@ constexpr char kClassProperty[] = "zeltoClass";
 constexpr char kDisplayClass[] = "paige";
 
 bool HasWindowObject(const QWidget* widget) {
-    return widget->findChild<QObject*>(QLatin1String(kWindowObjectName), Qt::FindDirectChildrenOnly) != nullptr;
+    return widget->findChild<QObject*>(QLatin1String(kWindowObjectName), Qt::FindDirectChildrenOnly) !=
+           nullptr;
 }
 
 }  // namespace
@@ -54,7 +55,9 @@ void CScriptRunner::WaitForActivation() {
     QTimer::singleShot(kPollMs, this, &CScriptRunner::WaitForActivation);
 }
 
-void CScriptRunner::ScheduleNext(int delayMs) { QTimer::singleShot(delayMs, this, &CScriptRunner::RunNext); }
+void CScriptRunner::ScheduleNext(int delayMs) {
+    QTimer::singleShot(delayMs, this, &CScriptRunner::RunNext);
+}
 
 void CScriptRunner::RunNext() {
     if (m_done) return;
@@ -84,8 +87,9 @@ void CScriptRunner::Run(const CScriptStep& step) {
             RunWaitText(step);
             return;
         case Kind::WaitIdle:
-            WaitFor(step, step.m_seconds, [this] { return m_host.IsIdle(); },
-                    [] { return QStringLiteral("downloads still in progress"); });
+            WaitFor(
+                step, step.m_seconds, [this] { return m_host.IsIdle(); },
+                [] { return QStringLiteral("downloads still in progress"); });
             return;
         case Kind::SaveText:
             RunSaveText(step);
@@ -186,7 +190,8 @@ void CScriptRunner::RunWaitText(const CScriptStep& step) {
         [this] {
             QWidget* display = FindDisplay();
             if (!display) return QStringLiteral("no chat display");
-            return QStringLiteral("the display ends with \"%1\"").arg(DisplayText(display).right(kTextExcerpt));
+            return QStringLiteral("the display ends with \"%1\"")
+                .arg(DisplayText(display).right(kTextExcerpt));
         });
 }
 
@@ -197,7 +202,8 @@ void CScriptRunner::RunSaveText(const CScriptStep& step) {
         return;
     }
     QFile file(step.m_text);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(DisplayText(display).toUtf8()) < 0) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(DisplayText(display).toUtf8()) < 0) {
         Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
         return;
     }
@@ -216,11 +222,12 @@ void CScriptRunner::RunScreenshot(const CScriptStep& step) {
 void CScriptRunner::RunResize(const CScriptStep& step) {
     const QSize size(step.m_width, step.m_height);
     m_window.resize(size);
-    WaitFor(step, kResizeSeconds, [this, size] { return m_window.Container()->size() == size; },
-            [this] {
-                const QSize now = m_window.Container()->size();
-                return QStringLiteral("the window is %1x%2").arg(now.width()).arg(now.height());
-            });
+    WaitFor(
+        step, kResizeSeconds, [this, size] { return m_window.Container()->size() == size; },
+        [this] {
+            const QSize now = m_window.Container()->size();
+            return QStringLiteral("the window is %1x%2").arg(now.width()).arg(now.height());
+        });
 }
 
 // The chat window is the module's window that is a direct child of the plug-in's window.

@@ -25,13 +25,13 @@ struct CScriptStep {
     };
 
     Kind m_kind = Kind::Quit;
-    int m_line = 0;           ///< line number in the script, from 1
-    QString m_source;         ///< the line as written, for messages
-    QString m_text;           ///< text, button, path or file argument
-    QStringList m_fields;     ///< answer-fields values
-    QList<CKeyStroke> m_keys; ///< type and key
-    qulonglong m_number = 0;  ///< command id, pause milliseconds
-    double m_seconds = 0;     ///< wait bound
+    int m_line = 0;            ///< line number in the script, from 1
+    QString m_source;          ///< the line as written, for messages
+    QString m_text;            ///< text, button, path or file argument
+    QStringList m_fields;      ///< answer-fields values
+    QList<CKeyStroke> m_keys;  ///< type and key
+    qulonglong m_number = 0;   ///< command id, pause milliseconds
+    double m_seconds = 0;      ///< wait bound
     int m_width = 0;
     int m_height = 0;
 };

@@ -48,7 +48,9 @@ QByteArray GuessMime(const QString& fileName) {
 
 CUrlFetcher::CUrlFetcher(QObject* parent) : QObject(parent) {}
 
-CUrlFetcher::~CUrlFetcher() { AbortAll(); }
+CUrlFetcher::~CUrlFetcher() {
+    AbortAll();
+}
 
 bool CUrlFetcher::Fetch(const QByteArray& url) {
     const QUrl address(QString::fromUtf8(url));
@@ -68,7 +70,9 @@ bool CUrlFetcher::Fetch(const QByteArray& url) {
     return true;
 }
 
-int CUrlFetcher::PendingCount() const { return static_cast<int>(m_replies.size() + m_copies.size()); }
+int CUrlFetcher::PendingCount() const {
+    return static_cast<int>(m_replies.size() + m_copies.size());
+}
 
 void CUrlFetcher::MarkDelivered(const QString& path) {
     if (!m_keptFile.isEmpty() && m_keptFile != path) QFile::remove(m_keptFile);

@@ -18,10 +18,13 @@ HostSession::HostSession() {
     QDir(m_dir.path()).mkpath(QStringLiteral("config"));
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
     QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(Path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(Path(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString HostSession::Path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+QString HostSession::Path(const QString& name) const {
+    return QDir(m_dir.path()).filePath(name);
+}
 
 QString HostSession::WriteFile(const QString& name, const QByteArray& content) const {
     QFile file(Path(name));
@@ -30,7 +33,8 @@ QString HostSession::WriteFile(const QString& name, const QByteArray& content) c
 }
 
 QString HostSession::WriteScript(const QStringList& lines) const {
-    return WriteFile(QStringLiteral("steps.script"), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return WriteFile(QStringLiteral("steps.script"),
+                     (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 HostResult HostSession::Run(const QStringList& arguments, const QMap<QString, QString>& extra,
@@ -43,8 +47,8 @@ HostResult HostSession::Run(const QStringList& arguments, const QMap<QString, QS
     environment.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("TMPDIR"), TempDir());
-    for (const char* name : {"ZELTO_MODULE", "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY"})
+    for (const char* name :
+         {"ZELTO_MODULE", "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         environment.remove(QLatin1String(name));
     for (auto it = extra.begin(); it != extra.end(); ++it) environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
@@ -98,4 +102,6 @@ QList<QStringList> HostSession::Entries(const QString& call) const {
     return found;
 }
 
-bool HostSession::LogExists() const { return QFile::exists(Path(kLogName)); }
+bool HostSession::LogExists() const {
+    return QFile::exists(Path(kLogName));
+}

@@ -1,18 +1,21 @@
 // The host drives the module through the plug-in interface as a browser would: the order of the
 // calls, their arguments, the window sizes, and the failures that stop it before it starts.
-#include <QFile>
-#include <QUrl>
+#include "tests/host/host_session.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QUrl>
+
 #include "platform/np_plugin.h"
-#include "tests/host/host_session.h"
 
 namespace {
 
 const QString kRecordingModule = QStringLiteral(RECORDING_MODULE);
 
-QString DocumentUrl(const QString& path) { return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()); }
+QString DocumentUrl(const QString& path) {
+    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+}
 
 TEST(HostSession, CallsTheModuleInTheBrowserOrder) {
     HostSession session;
@@ -25,17 +28,20 @@ TEST(HostSession, CallsTheModuleInTheBrowserOrder) {
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
-    EXPECT_EQ(session.Calls(), (QStringList{"NP_GetEntryPoints", "NP_PluginInit", "new", "setwindow", "newstream",
-                                            "asfile", "destroystream", "destroy", "NP_PluginShutdown"}));
+    EXPECT_EQ(session.Calls(),
+              (QStringList{"NP_GetEntryPoints", "NP_PluginInit", "new", "setwindow", "newstream", "asfile",
+                           "destroystream", "destroy", "NP_PluginShutdown"}));
     const QList<QStringList> log = session.Log();
     ASSERT_EQ(log.size(), 9);
     EXPECT_EQ(log[0][1], QStringLiteral("size=%1").arg(sizeof(NPPluginFuncs)));
     EXPECT_EQ(log[1][2], "geturl");
-    EXPECT_EQ(log[2], (QStringList{"new", "application/x-chat", "mode=1", "saved=0", "src=" + DocumentUrl(document)}));
+    EXPECT_EQ(log[2], (QStringList{"new", "application/x-chat", "mode=1", "saved=0",
+                                   "src=" + DocumentUrl(document)}));
     EXPECT_EQ(log[3], (QStringList{"setwindow", "640x400", "at=0,0", "window"}));
     EXPECT_EQ(log[4].mid(0, 3), (QStringList{"newstream", "application/x-chat", DocumentUrl(document)}));
     EXPECT_EQ(log[4][4], QStringLiteral("end=%1").arg(content.size()));
-    EXPECT_EQ(log[5], (QStringList{"asfile", DocumentUrl(document), document, QString::fromLatin1(content.toHex())}));
+    EXPECT_EQ(log[5],
+              (QStringList{"asfile", DocumentUrl(document), document, QString::fromLatin1(content.toHex())}));
     EXPECT_EQ(log[6].mid(0, 2), (QStringList{"destroystream", DocumentUrl(document)}));
 }
 
@@ -66,8 +72,8 @@ TEST(HostSession, RunsWithoutADocumentUnderAScript) {
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
-    EXPECT_EQ(session.Calls(),
-              (QStringList{"NP_GetEntryPoints", "NP_PluginInit", "new", "setwindow", "destroy", "NP_PluginShutdown"}));
+    EXPECT_EQ(session.Calls(), (QStringList{"NP_GetEntryPoints", "NP_PluginInit", "new", "setwindow",
+                                            "destroy", "NP_PluginShutdown"}));
 }
 
 // The option wins over the environment, the environment over the module beside the host.
@@ -90,9 +96,9 @@ TEST(HostSession, TheModuleMayBeNamedByOptionOrEnvironment) {
 
 struct StartFailure {
     const char* name;
-    const char* module;     // "" the recording module; otherwise a path relative to the session
+    const char* module;  // "" the recording module; otherwise a path relative to the session
     bool documentExists;
-    const char* message;    // part of the message on stderr
+    const char* message;  // part of the message on stderr
 };
 
 class HostStartFailure : public ::testing::TestWithParam<StartFailure> {};
@@ -105,9 +111,9 @@ TEST_P(HostStartFailure, EndsWithStatusTwoAndAMessage) {
                                  ? session.WriteFile(QStringLiteral("room.chat"), "type zelto\n")
                                  : session.Path(QStringLiteral("gone.chat"));
     QString module = QString::fromLatin1(failure.module);
-    module = module.isEmpty() ? kRecordingModule
+    module = module.isEmpty()                     ? kRecordingModule
              : module == QLatin1String("partial") ? QStringLiteral(PARTIAL_MODULE)
-                                                   : session.Path(module);
+                                                  : session.Path(module);
     const QString script = session.WriteScript({"quit"});
 
     const HostResult result = session.Run({"--module", module, "--script", script, document});
@@ -115,7 +121,8 @@ TEST_P(HostStartFailure, EndsWithStatusTwoAndAMessage) {
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << "no crash";
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(result.errorOutput.contains(QLatin1String(failure.message))) << result.errorOutput.toStdString();
+    EXPECT_TRUE(result.errorOutput.contains(QLatin1String(failure.message)))
+        << result.errorOutput.toStdString();
     // Nothing of the module ran.
     EXPECT_FALSE(session.Calls().contains("new"));
 }

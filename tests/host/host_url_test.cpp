@@ -1,10 +1,10 @@
 // Links and downloads the module asks for with NPN_GetURL: named and empty targets are shown (here:
 // logged), no target means a download that comes back as a file stream under the requested text.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-
-#include <gtest/gtest.h>
 
 #include "platform/np_plugin.h"
 #include "tests/host/host_session.h"
@@ -18,7 +18,9 @@ const QString kRecordingModule = QStringLiteral(RECORDING_MODULE);
 constexpr char kPictureHead[] = "GIF89a\x01\x00\x01\x00\x00\r\n\xff\xfe";
 const QByteArray kPicture = QByteArray(kPictureHead, sizeof(kPictureHead) - 1) + QByteArray(300, '\x7f');
 
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+QString Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex());
+}
 
 QStringList Urls(const QList<QStringList>& entries, int field) {
     QStringList urls;
@@ -84,10 +86,11 @@ protected:
 
 // The module waits for each download in a nested event loop and reads the file after the wait.
 TEST_F(HostDownload, FileAndHttpDownloadsComeBackUnderTheRequestedText) {
-    const QByteArray httpUrl = "HTTP://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/pics/Av%61tar.gif?s=%7e";
+    const QByteArray httpUrl =
+        "HTTP://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/pics/Av%61tar.gif?s=%7e";
     const QByteArray notesUrl = m_server.BaseUrl() + "/notes";
-    const HostResult result = Run("fetch-wait " + FileUrl() + " 20\nfetch-wait " + httpUrl + " 20\nfetch-wait " +
-                                  notesUrl + " 20\n");
+    const HostResult result = Run("fetch-wait " + FileUrl() + " 20\nfetch-wait " + httpUrl +
+                                  " 20\nfetch-wait " + notesUrl + " 20\n");
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
@@ -112,18 +115,20 @@ TEST_F(HostDownload, FileAndHttpDownloadsComeBackUnderTheRequestedText) {
     EXPECT_EQ(m_session.Entries("destroystream").size(), 4);
 
     // The downloads' files are gone with the host.
-    EXPECT_TRUE(QDir(m_session.TempDir()).isEmpty()) << QDir(m_session.TempDir()).entryList().join(' ').toStdString();
+    EXPECT_TRUE(QDir(m_session.TempDir()).isEmpty())
+        << QDir(m_session.TempDir()).entryList().join(' ').toStdString();
 }
 
 TEST_F(HostDownload, FailedDownloadsDeliverNothing) {
     const QByteArray missingPage = m_server.BaseUrl() + "/missing.gif";
     const QByteArray failingPage = m_server.BaseUrl() + "/broken.gif";
-    const QByteArray missingFile = "file://" + QFile::encodeName(m_session.Path(QStringLiteral("nothing.gif")));
+    const QByteArray missingFile =
+        "file://" + QFile::encodeName(m_session.Path(QStringLiteral("nothing.gif")));
     const QByteArray directory = "file://" + QFile::encodeName(m_session.Path(QStringLiteral("pics")));
     const QByteArray badScheme = "gopher://127.0.0.1/1";
-    const HostResult result = Run("geturl @null " + missingPage + "\ngeturl @null " + failingPage +
-                                  "\ngeturl @null " + missingFile + "\ngeturl @null " + directory +
-                                  "\ngeturl @null " + badScheme + "\n");
+    const HostResult result =
+        Run("geturl @null " + missingPage + "\ngeturl @null " + failingPage + "\ngeturl @null " +
+            missingFile + "\ngeturl @null " + directory + "\ngeturl @null " + badScheme + "\n");
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();

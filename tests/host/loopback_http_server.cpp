@@ -8,7 +8,9 @@ LoopbackHttpServer::LoopbackHttpServer() {
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::OnConnection);
 }
 
-QByteArray LoopbackHttpServer::BaseUrl() const { return "http://127.0.0.1:" + QByteArray::number(Port()); }
+QByteArray LoopbackHttpServer::BaseUrl() const {
+    return "http://127.0.0.1:" + QByteArray::number(Port());
+}
 
 void LoopbackHttpServer::Serve(const QString& path, const QByteArray& contentType, const QByteArray& body,
                                int status) {
@@ -30,12 +32,14 @@ void LoopbackHttpServer::Respond(QTcpSocket* socket) {
     socket->setProperty("answered", true);
 
     const QList<QByteArray> requestLine = received.left(received.indexOf("\r\n")).split(' ');
-    const QString path = requestLine.size() >= 2 ? QUrl(QString::fromLatin1(requestLine[1])).path() : QString();
+    const QString path =
+        requestLine.size() >= 2 ? QUrl(QString::fromLatin1(requestLine[1])).path() : QString();
     m_requests.append(path);
     const auto found = m_answers.constFind(path);
     const Answer answer = found != m_answers.constEnd() ? *found : Answer{404, "text/plain", "not found\n"};
     QByteArray response = "HTTP/1.0 " + QByteArray::number(answer.status) +
-                          (answer.status == 200 ? " OK" : " Failed") + "\r\nContent-Type: " + answer.contentType +
+                          (answer.status == 200 ? " OK" : " Failed") +
+                          "\r\nContent-Type: " + answer.contentType +
                           "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
                           "\r\nConnection: close\r\n\r\n" + answer.body;
     socket->write(response);

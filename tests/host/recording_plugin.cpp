@@ -11,8 +11,9 @@
 // Its window holds a display (a QTextEdit marked as the chat display), an input line that logs
 // what is entered, and the window object that takes posted messages. Command ids open dialogs:
 // 1 a question box, 2 a file dialog, 3 a dialog with two text fields, 4 a question box whose Yes
-// asks a second question. The display shows "document done" once the document's requests have
-// been made and "command N done" once a command's dialogs are closed. An application event filter logs Alt keys, as the keyboard hook would.
+// asks a second question, 5 a modal window running a loop of its own. The display shows "document done" once
+// the document's requests have been made and "command N done" once a command's dialogs are closed. An
+// application event filter logs Alt keys, as the keyboard hook would.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -37,7 +38,7 @@ namespace {
 
 constexpr uint kWmCommand = 0x0111;
 constexpr char kChatMime[] = "application/x-chat";
-enum Command { kQuestion = 1, kFile = 2, kFields = 3, kTwoQuestions = 4 };
+enum Command { kQuestion = 1, kFile = 2, kFields = 3, kTwoQuestions = 4, kOwnModalLoop = 5 };
 
 NPNetscapeFuncs* g_browser = nullptr;
 NPP g_instance = nullptr;
@@ -57,7 +58,9 @@ QString Hex(const QString& path) {
     return QString::fromLatin1(file.readAll().toHex());
 }
 
-QString Text(const char* text) { return text ? QString::fromUtf8(text) : QStringLiteral("(null)"); }
+QString Text(const char* text) {
+    return text ? QString::fromUtf8(text) : QStringLiteral("(null)");
+}
 
 class RecorderWnd : public QObject {
     Q_OBJECT
@@ -149,8 +152,22 @@ void RunFieldsDialog(QWidget* parent) {
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    Log({QStringLiteral("fields"), accepted ? name->text() + QLatin1Char('|') + password->text()
-                                            : QStringLiteral("(cancelled)")});
+    Log({QStringLiteral("fields"),
+         accepted ? name->text() + QLatin1Char('|') + password->text() : QStringLiteral("(cancelled)")});
+}
+
+// A modal window with a loop of the module's own, not Qt's: it ends only when the window closes.
+void RunOwnModalLoop(QWidget* parent) {
+    QDialog window(parent);
+    window.setWindowTitle(QStringLiteral("Busy"));
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    while (window.isVisible()) {
+        QTimer wake;
+        wake.start(50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    Log({QStringLiteral("own-loop"), QStringLiteral("ended")});
 }
 
 void RunCommand(qulonglong id) {
@@ -169,10 +186,14 @@ void RunCommand(qulonglong id) {
             break;
         case kTwoQuestions: {
             const QString first = Ask(parent, QStringLiteral("Proceed?"));
-            const QString second = first == QLatin1String("Yes") ? Ask(parent, QStringLiteral("Sure?")) : QString();
+            const QString second =
+                first == QLatin1String("Yes") ? Ask(parent, QStringLiteral("Sure?")) : QString();
             Log({QStringLiteral("box"), first, second});
             break;
         }
+        case kOwnModalLoop:
+            RunOwnModalLoop(parent);
+            break;
         default:
             break;
     }
@@ -180,7 +201,8 @@ void RunCommand(qulonglong id) {
 }
 
 bool RecorderWnd::postMessage(uint message, qulonglong wParam, qlonglong lParam) {
-    Log({QStringLiteral("message"), QString::number(message), QString::number(wParam), QString::number(lParam)});
+    Log({QStringLiteral("message"), QString::number(message), QString::number(wParam),
+         QString::number(lParam)});
     if (message == kWmCommand) QTimer::singleShot(0, [wParam] { RunCommand(wParam); });
     return true;
 }
@@ -196,7 +218,8 @@ void FetchAndWait(const QByteArray& url, double seconds) {
     if (!g_recorder) return;
     const bool arrived = g_recorder->awaitedArrived;
     // Read after the wait, as the chat window does with the last download.
-    Log({QStringLiteral("fetch-wait"), QString::fromUtf8(url), arrived ? QStringLiteral("1") : QStringLiteral("0"),
+    Log({QStringLiteral("fetch-wait"), QString::fromUtf8(url),
+         arrived ? QStringLiteral("1") : QStringLiteral("0"),
          arrived ? Hex(g_recorder->awaitedPath) : QString()});
 }
 
@@ -211,13 +234,15 @@ void RunDocument(const QString& path) {
             const QByteArray target = words[1] == "@empty" ? QByteArray("") : words[1];
             const char* targetText = words[1] == "@null" ? nullptr : target.constData();
             const NPError result = g_browser->geturl(g_instance, words[2].constData(), targetText);
-            Log({QStringLiteral("geturl"), Text(targetText), QString::fromUtf8(words[2]), QString::number(result)});
+            Log({QStringLiteral("geturl"), Text(targetText), QString::fromUtf8(words[2]),
+                 QString::number(result)});
         } else if (words[0] == "fetch-wait" && words.size() == 3) {
             FetchAndWait(words[1], words[2].toDouble());
         } else if (words[0] == "geturl-bad-instance") {
             NPP_t stranger{};
             const NPError result = g_browser->geturl(&stranger, words[1].constData(), "zeltodisplay");
-            Log({QStringLiteral("geturl-bad-instance"), QString::fromUtf8(words[1]), QString::number(result)});
+            Log({QStringLiteral("geturl-bad-instance"), QString::fromUtf8(words[1]),
+                 QString::number(result)});
         }
     }
     Show(QStringLiteral("document done"));
@@ -256,8 +281,8 @@ NPError SetWindow(NPP, NPWindow* window) {
 }
 
 NPError NewStream(NPP, NPMIMEType type, NPStream* stream, NPBool seekable, uint16_t* stype) {
-    Log({QStringLiteral("newstream"), Text(type), Text(stream->url), QStringLiteral("seekable=%1").arg(seekable),
-         QStringLiteral("end=%1").arg(stream->end)});
+    Log({QStringLiteral("newstream"), Text(type), Text(stream->url),
+         QStringLiteral("seekable=%1").arg(seekable), QStringLiteral("end=%1").arg(stream->end)});
     *stype = NP_ASFILEONLY;
     stream->pdata = qstrcmp(type, kChatMime) == 0 ? nullptr : stream;
     return NPERR_NO_ERROR;

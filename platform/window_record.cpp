@@ -183,6 +183,7 @@ void WindowRecord::StartFiltering() {
     m_filtering = true;
     m_widget->installEventFilter(this);
     m_hadMouseTracking = m_widget->hasMouseTracking();
+    m_hadAcceptDrops = m_widget->acceptDrops();
     m_widget->setMouseTracking(true);
     if (QWidget* viewport = Viewport()) {
         m_viewport = viewport;
@@ -199,6 +200,7 @@ void WindowRecord::StopFiltering() {
     if (m_widget) {
         m_widget->removeEventFilter(this);
         m_widget->setMouseTracking(m_hadMouseTracking);
+        if (!created) m_widget->setAcceptDrops(m_hadAcceptDrops);
         RestoreCursorOn(m_widget.data());
     }
     if (m_viewport) {

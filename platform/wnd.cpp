@@ -189,8 +189,8 @@ void SetWidgetText(QWidget* widget, const QString& text) {
 LRESULT DefaultSetCursor(WindowRecord* record, HWND hWnd, WPARAM wParam, LPARAM lParam) {
     if (record->style & WS_CHILD) {
         HWND parent = ::GetParent(hWnd);
-        if (parent && WindowRecord::Find(parent)->wnd && ::SendMessage(parent, WM_SETCURSOR, wParam, lParam))
-            return TRUE;
+        WindowRecord* parentRecord = WindowRecord::Find(parent);
+        if (parentRecord && parentRecord->wnd && ::SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
     }
     // The class cursor shows over the window the pointer is in, not over its parents.
     if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != hWnd) return FALSE;

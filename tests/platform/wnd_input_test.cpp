@@ -61,7 +61,29 @@ TEST_F(WndInput, MouseMessagesCarryKeyFlagsAndClientPoints) {
     }
 }
 
+/// Press, release, double click, release: what a double click delivers.
+void DoubleClick(QWidget* widget) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+// A plain window of a class without CS_DBLCLKS sees a double click as a second press.
+TEST_F(WndInput, DoubleClicksNeedTheClassStyle) {
+    DoubleClick(child.widget());
+    EXPECT_EQ(child.Count(WM_LBUTTONDBLCLK), 0);
+    EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 2);
+    RecorderWnd clicks;
+    ASSERT_TRUE(clicks.Create(AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 40, 40),
+                              &top, 7));
+    DoubleClick(clicks.widget());
+    EXPECT_EQ(clicks.Sequence({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
 TEST_F(WndInput, SetCursorComesBeforeEachMouseMessage) {
+    QTest::mouseMove(child.widget(), QPoint(1, 1));
     child.messages.clear();
     QTest::mouseMove(child.widget(), QPoint(5, 6));
     ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
@@ -87,6 +109,7 @@ TEST_F(WndInput, ClassCursorAndSetCursor) {
     RecorderWnd pointed;
     ASSERT_TRUE(pointed.Create(AfxRegisterWndClass(0, hand), "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 50, 40),
                                &top, 2));
+    QTest::mouseMove(pointed.widget(), QPoint(30, 30));
     QTest::mouseMove(pointed.widget(), QPoint(10, 10));
     ASSERT_TRUE(WaitFor([&] { return pointed.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(pointed.widget()->cursor().shape(), Qt::PointingHandCursor);
@@ -134,6 +157,8 @@ TEST_F(WndInput, CaptureKeepsTheMouseAndReportsItsEnd) {
     EXPECT_EQ(CWnd::GetCapture(), &child);
     // With the capture the child gets the moves over its parent, in its own coordinates.
     child.messages.clear();
+    // The pointer may already be there from an earlier test: a move needs a change.
+    QTest::mouseMove(top.widget(), QPoint(25, 35));
     QTest::mouseMove(top.widget(), QPoint(20, 30));
     ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(child.Last(WM_MOUSEMOVE)->lParam, MAKELPARAM(20 - 100, 30 - 50));

@@ -1,10 +1,10 @@
 // Window lifetime: destruction order, subclassing a foreign widget and giving it back, a widget
 // deleted from outside, destruction from inside a window's own message.
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "tests/platform/wnd_recorder.h"
 
@@ -21,7 +21,8 @@ class JournalWnd : public RecorderWnd {
 public:
     JournalWnd(Journal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {
         onMessage = [this](UINT message, WPARAM, LPARAM) {
-            if (message == WM_DESTROY || message == WM_NCDESTROY) m_journal->entries.emplace_back(m_name, message);
+            if (message == WM_DESTROY || message == WM_NCDESTROY)
+                m_journal->entries.emplace_back(m_name, message);
         };
     }
 
@@ -47,9 +48,15 @@ TEST(WndLifecycle, DestroyRunsParentThenChildrenThenParentEnd) {
     EXPECT_TRUE(parent.DestroyWindow());
 
     const std::vector<std::pair<std::string, UINT>> expected = {
-        {"parent", WM_DESTROY},       {"child", WM_DESTROY},        {"grandchild", WM_DESTROY},
-        {"grandchild", WM_NCDESTROY}, {"grandchild", 0},            {"child", WM_NCDESTROY},
-        {"child", 0},                 {"parent", WM_NCDESTROY},     {"parent", 0},
+        {"parent", WM_DESTROY},
+        {"child", WM_DESTROY},
+        {"grandchild", WM_DESTROY},
+        {"grandchild", WM_NCDESTROY},
+        {"grandchild", 0},
+        {"child", WM_NCDESTROY},
+        {"child", 0},
+        {"parent", WM_NCDESTROY},
+        {"parent", 0},
     };
     EXPECT_EQ(journal.entries, expected);
     EXPECT_EQ(parent.m_hWnd, nullptr);

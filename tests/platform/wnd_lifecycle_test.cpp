@@ -202,3 +202,62 @@ TEST(WndLifecycle, AttachAndDetachKeepTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The plug-in pattern: an object over the host's widget owns a child window it lays out.
+class PluginLikeWnd : public RecorderWnd {
+public:
+    RecorderWnd* chat = nullptr;
+    ~PluginLikeWnd() override { delete chat; }
+    void OnSize(UINT type, int cx, int cy) override {
+        RecorderWnd::OnSize(type, cx, cy);
+        if (chat && chat->m_hWnd) chat->MoveWindow(0, 0, cx, cy, TRUE);
+    }
+};
+
+TEST(WndLifecycle, HostWindowKeepsWorkingAroundTheModule) {
+    QWidget top;
+    auto* area = new QWidget(&top);
+    area->setGeometry(10, 10, 200, 120);
+    top.resize(240, 160);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+
+    auto* plugin = new PluginLikeWnd;
+    ASSERT_TRUE(plugin->SubclassWindow(HwndFromWidget(area)));
+    plugin->chat = new RecorderWnd;
+    ASSERT_TRUE(plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 200, 120), plugin, 129));
+    QPointer<QWidget> chatWidget = plugin->chat->widget();
+
+    area->resize(260, 140);
+    CRect chatRect;
+    plugin->chat->GetClientRect(&chatRect);
+    EXPECT_EQ(chatRect, CRect(0, 0, 260, 140));
+
+    // Shut-down: the host's window is given back, the objects go, the host's widget stays.
+    plugin->UnsubclassWindow();
+    EXPECT_EQ(plugin->Detach(), nullptr);
+    delete plugin;
+    EXPECT_TRUE(chatWidget.isNull());
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_TRUE(area->children().isEmpty());
+}
+
+TEST(WndLifecycle, HostClosingFirstLeavesTheObjectsDetached) {
+    auto* top = new QWidget;
+    auto* area = new QWidget(top);
+    top->show();
+    auto* plugin = new PluginLikeWnd;
+    ASSERT_TRUE(plugin->SubclassWindow(HwndFromWidget(area)));
+    plugin->chat = new RecorderWnd;
+    ASSERT_TRUE(plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 50, 50), plugin, 129));
+    plugin->chat->SetTimer(1, 10);
+    delete top;
+    EXPECT_EQ(plugin->m_hWnd, nullptr);
+    EXPECT_EQ(plugin->chat->m_hWnd, nullptr);
+    EXPECT_EQ(plugin->UnsubclassWindow(), nullptr);
+    delete plugin;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // The string table: texts found by number.
 
 #include <cstddef>
+#include <string>
 
 #include "platform/win_types.h"
 
@@ -15,3 +16,5 @@ void RegisterStringTable(const StringEntry* entries, std::size_t count);
 /// Copies the string with the id into buffer (at most maxCount - 1 characters and a NUL);
 /// returns the length copied, 0 when there is no such string.
 int LoadString(HINSTANCE instance, UINT id, char* buffer, int maxCount);
+/// The string with the id as a whole text; empty when there is no such string.
+std::string LoadStringText(UINT id);

@@ -1,1 +1,12 @@
-// Placeholder until the module's string table lands.
+// The module's string table.
+#include <iterator>
+
+#include "res/resource_ids.h"
+#include "res/resource_tables.h"
+
+const StringEntry kChatStrings[] = {
+    {IDS_APP_TITLE, "zelto Netscape Plugin"},
+    {IDS_FULL_NAME, "zelto Chat Plug-in 2.2"},
+    {IDS_CLIENT_VERSION, "2.2 ns "},
+};
+const std::size_t kChatStringCount = std::size(kChatStrings);

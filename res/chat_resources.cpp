@@ -1,0 +1,19 @@
+#include "res/chat_resources.h"
+
+#include "res/resource_tables.h"
+
+namespace {
+
+const DialogTemplate* const kTemplates[] = {
+    &kChatDlgTemplate,
+};
+
+}  // namespace
+
+void RegisterChatResources() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterStringTable(kChatStrings, kChatStringCount);
+    for (const DialogTemplate* dialogTemplate : kTemplates) RegisterDialogTemplate(dialogTemplate);
+}

@@ -1,0 +1,94 @@
+// The sockets layer's error numbers, resolver and the pause that dispatches nothing.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/sleep.h"
+#include "platform/winsock.h"
+
+namespace {
+
+TEST(SocketErrors, NumbersKeepTheirWindowsSocketsValues) {
+    struct Row {
+        int value;
+        int expected;
+    };
+    const Row rows[] = {
+        {WSAEINTR, 10004},        {WSAEACCES, 10013},         {WSAEFAULT, 10014},
+        {WSAEINVAL, 10022},       {WSAEMFILE, 10024},         {WSAEWOULDBLOCK, 10035},
+        {WSAEINPROGRESS, 10036},  {WSAENOTSOCK, 10038},       {WSAEDESTADDRREQ, 10039},
+        {WSAEMSGSIZE, 10040},     {WSAEOPNOTSUPP, 10045},     {WSAEAFNOSUPPORT, 10047},
+        {WSAEADDRINUSE, 10048},   {WSAEADDRNOTAVAIL, 10049},  {WSAENETDOWN, 10050},
+        {WSAENETUNREACH, 10051},  {WSAENETRESET, 10052},      {WSAECONNABORTED, 10053},
+        {WSAECONNRESET, 10054},   {WSAENOBUFS, 10055},        {WSAEISCONN, 10056},
+        {WSAENOTCONN, 10057},     {WSAESHUTDOWN, 10058},      {WSAETIMEDOUT, 10060},
+        {WSAECONNREFUSED, 10061}, {WSANOTINITIALISED, 10093}, {WSATRY_AGAIN, 11002},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.value, row.expected);
+}
+
+TEST(SocketErrors, PosixErrorsMapToTheNumbersTheCodeTests) {
+    struct Row {
+        int posixError;
+        int expected;
+    };
+    const Row rows[] = {
+        {EAGAIN, WSAEWOULDBLOCK},  {EINPROGRESS, WSAEWOULDBLOCK},
+        {EINTR, WSAEINTR},         {ECONNREFUSED, WSAECONNREFUSED},
+        {ETIMEDOUT, WSAETIMEDOUT}, {EADDRINUSE, WSAEADDRINUSE},
+        {ENOTCONN, WSAENOTCONN},   {ECONNRESET, WSAECONNRESET},
+        {EPIPE, WSAECONNRESET},    {ENOTSOCK, WSAENOTSOCK},
+        {EACCES, WSAEACCES},       {ENOMEM, WSAENOBUFS},
+        {EDOM, WSAEINVAL},
+    };
+    for (const Row& row : rows) EXPECT_EQ(WSAErrorFromErrno(row.posixError), row.expected) << row.posixError;
+}
+
+TEST(SocketErrors, LastErrorIsKeptUntilSetAgain) {
+    WSASetLastError(WSAECONNRESET);
+    EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
+    WSASetLastError(0);
+    EXPECT_EQ(WSAGetLastError(), 0);
+}
+
+TEST(SocketStartUp, AlwaysSucceedsWithVersionOneOne) {
+    EXPECT_TRUE(AfxSocketInit());
+    WSADATA data;
+    EXPECT_EQ(WSAStartup(0x0101, &data), 0);
+    EXPECT_EQ(data.wVersion, 0x0101);
+    EXPECT_EQ(WSACleanup(), 0);
+}
+
+TEST(Resolver, FindsLocalNamesAndDottedAddresses) {
+    for (const char* name : {"localhost", "127.0.0.1"}) {
+        const HOSTENT* host = GetHostByName(name);
+        ASSERT_NE(host, nullptr) << name;
+        EXPECT_EQ(host->h_addrtype, AF_INET);
+        ASSERT_NE(host->h_addr_list[0], nullptr);
+        in_addr address;
+        std::memcpy(&address, host->h_addr_list[0], sizeof(address));
+        EXPECT_EQ(address.s_addr, inet_addr("127.0.0.1")) << name;
+    }
+}
+
+TEST(Resolver, UnknownNameFailsWithHostNotFound) {
+    WSASetLastError(0);
+    EXPECT_EQ(GetHostByName("a..b"), nullptr);
+    EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
+}
+
+TEST(Pause, HoldsTheThreadWithoutDispatchingAnything) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    const auto start = std::chrono::steady_clock::now();
+    Sleep(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    EXPECT_FALSE(ran);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+}
+
+}  // namespace

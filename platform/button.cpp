@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/ansi_text.h"
+#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
 #include "platform/owner_draw.h"

@@ -4,22 +4,20 @@
 #include "platform/wnd.h"
 
 // Button styles (the low four bits are the kind).
-enum : DWORD {
-    BS_PUSHBUTTON = 0x0000,
-    BS_DEFPUSHBUTTON = 0x0001,
-    BS_CHECKBOX = 0x0002,
-    BS_AUTOCHECKBOX = 0x0003,
-    BS_RADIOBUTTON = 0x0004,
-    BS_3STATE = 0x0005,
-    BS_AUTO3STATE = 0x0006,
-    BS_GROUPBOX = 0x0007,
-    BS_AUTORADIOBUTTON = 0x0009,
-    BS_OWNERDRAW = 0x000B,
-    BS_TYPEMASK = 0x000F,
-    BS_LEFTTEXT = 0x0020,
-    BS_MULTILINE = 0x2000,
-    BS_NOTIFY = 0x4000,
-};
+inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+inline constexpr DWORD BS_CHECKBOX = 0x0002;
+inline constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+inline constexpr DWORD BS_RADIOBUTTON = 0x0004;
+inline constexpr DWORD BS_3STATE = 0x0005;
+inline constexpr DWORD BS_AUTO3STATE = 0x0006;
+inline constexpr DWORD BS_GROUPBOX = 0x0007;
+inline constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
+inline constexpr DWORD BS_OWNERDRAW = 0x000B;
+inline constexpr DWORD BS_TYPEMASK = 0x000F;
+inline constexpr DWORD BS_LEFTTEXT = 0x0020;
+inline constexpr DWORD BS_MULTILINE = 0x2000;
+inline constexpr DWORD BS_NOTIFY = 0x4000;
 
 // Button messages beyond the check and state messages.
 enum : UINT { BM_SETSTYLE = 0x00F4 };

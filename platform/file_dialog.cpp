@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "platform/ansi_text.h"
 #include "platform/qt_handles.h"
 #include "platform/wnd.h"
 

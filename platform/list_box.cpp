@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/ansi_text.h"
+#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
 #include "platform/surface.h"

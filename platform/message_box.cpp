@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <vector>
 
-#include "platform/ansi_text.h"
 #include "platform/qt_handles.h"
 
 namespace {

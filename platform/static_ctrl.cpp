@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/ansi_text.h"
+#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
 #include "platform/resource_data.h"

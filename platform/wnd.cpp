@@ -189,8 +189,8 @@ void SetWidgetText(QWidget* widget, const QString& text) {
 LRESULT DefaultSetCursor(WindowRecord* record, HWND hWnd, WPARAM wParam, LPARAM lParam) {
     if (record->style & WS_CHILD) {
         HWND parent = ::GetParent(hWnd);
-        if (parent && WindowRecord::Find(parent)->wnd && ::SendMessage(parent, WM_SETCURSOR, wParam, lParam))
-            return TRUE;
+        WindowRecord* parentRecord = WindowRecord::Find(parent);
+        if (parentRecord && parentRecord->wnd && ::SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
     }
     // The class cursor shows over the window the pointer is in, not over its parents.
     if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != hWnd) return FALSE;
@@ -288,6 +288,8 @@ HWND CreateWindowFor(CWnd* wnd, DWORD exStyle, const char* className, const char
     args.className = className;
     QWidget* widget = MakeWidget(info, args);
     if (!widget) return nullptr;
+    if (args.plain) info.plain = true;
+    info.classStyle |= args.extraClassStyle;
     if ((style & WS_CHILD) && widget->parentWidget() != parentWidget) widget->setParent(parentWidget);
     if (!(style & WS_CHILD) && !widget->isWindow()) widget->setWindowFlag(Qt::Window);
     // Hidden until WS_VISIBLE says otherwise: a child would otherwise show with its parent.

@@ -83,6 +83,7 @@ TEST(WndLifecycle, SubclassAndUnsubclassAForeignWidget) {
     {
         RecorderWnd wnd;
         ASSERT_TRUE(wnd.SubclassWindow(HwndFromWidget(&host)));
+        wnd.DragAcceptFiles();
         EXPECT_TRUE(IsWindow(HwndFromWidget(&host)));
         RecorderWnd second;
         EXPECT_FALSE(second.SubclassWindow(HwndFromWidget(&host)));
@@ -101,6 +102,7 @@ TEST(WndLifecycle, SubclassAndUnsubclassAForeignWidget) {
     }
     EXPECT_EQ(host.text(), QStringLiteral("host"));
     EXPECT_EQ(host.hasMouseTracking(), tracking);
+    EXPECT_FALSE(host.acceptDrops());
     EXPECT_EQ(host.findChild<QObject*>(QStringLiteral("zeltoWnd")), nullptr);
     EXPECT_FALSE(IsWindow(HwndFromWidget(&host)));
     // The object's destruction left the host's widget alive.

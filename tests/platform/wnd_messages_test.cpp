@@ -1,5 +1,6 @@
 // Messages: creation order, Default pass-through to the widget, Send and Post, the poster
 // object, reflection of notifications, texts through messages.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
@@ -14,6 +15,12 @@
 namespace {
 
 constexpr UINT kTestMessage = WM_USER + 7;
+
+QWidget* MakeCheckBox(const WindowCreateArgs& args) {
+    auto* box = new QCheckBox(QStringFromAnsi(args.text), args.parent);
+    box->setTristate(true);
+    return box;
+}
 
 QWidget* MakeLineEdit(const WindowCreateArgs& args) {
     auto* edit = new QLineEdit(args.parent);
@@ -32,6 +39,7 @@ class WndMessages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterWindowFactory("TestEdit", MakeLineEdit, EchoProc);
+        RegisterWindowFactory("TestCheck", MakeCheckBox);
     }
 };
 
@@ -151,6 +159,18 @@ TEST_F(WndMessages, DialogItemNumbers) {
     EXPECT_EQ(edit.GetWindowText(), "4294967293");
 }
 
+TEST_F(WndMessages, CheckButtonsThroughMessages) {
+    RecorderWnd parent, box;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(box.Create("TestCheck", "Beep", WS_CHILD, TestRect(0, 0, 80, 20), &parent, 3));
+    for (UINT state : {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}) {
+        parent.CheckDlgButton(3, state);
+        EXPECT_EQ(parent.IsDlgButtonChecked(3), state);
+    }
+    EXPECT_EQ(box.Count(BM_SETCHECK), 3);
+    EXPECT_EQ(parent.IsDlgButtonChecked(99), 0u);
+}
+
 TEST_F(WndMessages, PostedMessagesArriveInOrder) {
     RecorderWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 50, 50), nullptr, 0));
@@ -231,6 +251,24 @@ TEST_F(WndMessages, FromHandleGivesTheObjectOrAWrapper) {
     EXPECT_EQ(wrapper->GetDlgCtrlID(), 3);
     EXPECT_EQ(wrapper->GetParent(), &parent);
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+}
+
+TEST_F(WndMessages, DescendantsAndFonts) {
+    RecorderWnd parent, child, grandchild;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD, TestRect(0, 0, 50, 50), &parent, 1));
+    ASSERT_TRUE(grandchild.Create(nullptr, "", WS_CHILD, TestRect(0, 0, 10, 10), &child, 2));
+    parent.SendMessageToDescendants(kTestMessage, 5, 0);
+    EXPECT_EQ(parent.Count(kTestMessage), 0);
+    EXPECT_EQ(child.Count(kTestMessage), 1);
+    EXPECT_EQ(grandchild.Count(kTestMessage), 1);
+
+    auto* font = reinterpret_cast<CFont*>(&parent);  // only its address is kept
+    child.SetFont(font, FALSE);
+    EXPECT_EQ(child.GetFont(), font);
+    EXPECT_EQ(child.Last(WM_SETFONT)->wParam, reinterpret_cast<WPARAM>(font));
+    EXPECT_EQ(child.SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(font));
+    EXPECT_EQ(grandchild.GetFont(), nullptr);
 }
 
 }  // namespace

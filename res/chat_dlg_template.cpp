@@ -14,7 +14,7 @@ constexpr DWORD kButtonOwnerDraw = 0x000B;  // the button is drawn by its window
 constexpr DWORD kStaticSunken = 0x1000;     // the static has a sunken edge
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kList = kChild | WS_VSCROLL | WS_TABSTOP | kListNotify;
+constexpr DWORD kList = kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | kListNotify;
 constexpr DWORD kShownButton = kChild | WS_TABSTOP | kButtonOwnerDraw;
 constexpr DWORD kHiddenButton = WS_CHILD | WS_TABSTOP | kButtonOwnerDraw;
 

@@ -622,7 +622,7 @@ BOOL CChatDlg::OnToolTipNeedText(UINT, NMHDR* header, LRESULT* result) {
     static char s_tipText[kTipBufferSize];
     switch (tool->GetDlgCtrlID()) {
         case IDC_LOGOBTN:
-            std::snprintf(s_tipText, sizeof s_tipText, "Goto %s", LoadStringText(IDS_HOME_HOST).c_str());
+            CopyField(s_tipText, ("Goto " + LoadStringText(IDS_HOME_HOST)).c_str());
             break;
         case IDC_MSGBTN:
             CopyField(s_tipText, "Send Private Message");
@@ -637,7 +637,7 @@ BOOL CChatDlg::OnToolTipNeedText(UINT, NMHDR* header, LRESULT* result) {
             CopyField(s_tipText, "Submit a question");
             break;
         case IDC_EVENTMAPBTN:
-            std::snprintf(s_tipText, sizeof s_tipText, "View a map of %s", m_state->m_title);
+            CopyField(s_tipText, ("View a map of " + std::string(m_state->m_title)).c_str());
             break;
         case IDC_MENUBTN:
             CopyField(s_tipText, "Open Menu");

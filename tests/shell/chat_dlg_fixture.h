@@ -77,7 +77,7 @@ struct AnsweredBox {
 };
 
 /// Answers the next modal window from inside its own loop: a zero-delay timer looks for it until
-/// a deadline, notes what a message box showed and closes it (accepting a box, rejecting a dialog).
+/// a deadline, notes what it showed and closes it (accepting a box, cancelling a dialog).
 inline void AnswerNextModal(AnsweredBox* answer, QDeadlineTimer deadline = QDeadlineTimer(10000)) {
     QTimer::singleShot(0, [answer, deadline] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -91,10 +91,9 @@ inline void AnswerNextModal(AnsweredBox* answer, QDeadlineTimer deadline = QDead
             answer->text = box->text();
             answer->icon = box->icon();
             box->accept();
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
         } else {
-            modal->close();
+            // a dialog of the module's own ends through its Cancel command
+            ::PostMessage(HandleOf(modal), WM_COMMAND, IDCANCEL, 0);
         }
     });
 }

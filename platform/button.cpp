@@ -33,8 +33,24 @@ public:
     CheckBoxWidget(QWidget* parent, bool automatic) : QCheckBox(parent), m_automatic(automatic) {}
 
 protected:
+    /// The window system's cycle: unchecked, checked, indeterminate (three-state boxes), unchecked.
     void nextCheckState() override {
-        if (m_automatic) QCheckBox::nextCheckState();
+        if (!m_automatic) return;
+        if (!isTristate()) {
+            QCheckBox::nextCheckState();
+            return;
+        }
+        switch (checkState()) {
+            case Qt::Unchecked:
+                setCheckState(Qt::Checked);
+                break;
+            case Qt::Checked:
+                setCheckState(Qt::PartiallyChecked);
+                break;
+            default:
+                setCheckState(Qt::Unchecked);
+                break;
+        }
     }
 
 private:
@@ -109,7 +125,9 @@ protected:
     }
 };
 
-QAbstractButton* MakeButton(QWidget* parent, DWORD style) {
+QAbstractButton* MakeButton(const WindowCreateArgs& args) {
+    QWidget* parent = args.parent;
+    const DWORD style = args.style;
     switch (KindOf(style)) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
@@ -123,9 +141,8 @@ QAbstractButton* MakeButton(QWidget* parent, DWORD style) {
         case BS_AUTORADIOBUTTON:
             return new RadioButtonWidget(parent, KindOf(style) == BS_AUTORADIOBUTTON);
         case BS_OWNERDRAW: {
-            auto* owner = new OwnerDrawButton(parent);
-            MarkOwnerDrawn(owner);
-            return owner;
+            MarkOwnerDrawn(args);
+            return new OwnerDrawButton(parent);
         }
         default: {
             auto* push = new QPushButton(parent);
@@ -142,7 +159,7 @@ QWidget* CreateButtonWidget(const WindowCreateArgs& args) {
         group->setFocusPolicy(Qt::NoFocus);
         return group;
     }
-    QAbstractButton* button = MakeButton(args.parent, args.style);
+    QAbstractButton* button = MakeButton(args);
     SetButtonText(button, args.text ? args.text : "");
     if (!(args.style & WS_TABSTOP) && KindOf(args.style) != BS_OWNERDRAW) button->setFocusPolicy(Qt::ClickFocus);
     QObject::connect(button, &QAbstractButton::clicked, button, [button] { NotifyParent(button, BN_CLICKED); });

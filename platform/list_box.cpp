@@ -601,7 +601,7 @@ private:
 
 QWidget* CreateListBoxWidget(const WindowCreateArgs& args) {
     auto* list = new ListBoxWidget(args.parent, args.style, args.exStyle);
-    if (list->OwnerDraw()) MarkOwnerDrawn(list);
+    if (list->OwnerDraw()) MarkOwnerDrawn(args);
     return list;
 }
 

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
 #include "platform/owner_draw.h"
+#include "platform/qt_handles.h"
 #include "platform/window_factory.h"
 
 using namespace control_support;
@@ -22,10 +22,14 @@ namespace {
 
 enum : UINT { BST_PUSHED_FLAG = 0x0004, BST_FOCUS_FLAG = 0x0008 };
 
-DWORD KindOf(DWORD style) { return style & BS_TYPEMASK; }
+DWORD KindOf(DWORD style) {
+    return style & BS_TYPEMASK;
+}
 
 /// Texts keep the caller's spelling ("&Send"); the widget shows the mnemonic as Qt does.
-void SetButtonText(QAbstractButton* button, const std::string& text) { button->setText(QStringFromAnsi(text.c_str())); }
+void SetButtonText(QAbstractButton* button, const std::string& text) {
+    button->setText(QStringFromAnsi(text.c_str()));
+}
 
 /// Check boxes and radio buttons change their state themselves only with the automatic styles.
 class CheckBoxWidget : public QCheckBox {
@@ -133,7 +137,8 @@ QAbstractButton* MakeButton(const WindowCreateArgs& args) {
         case BS_AUTOCHECKBOX:
         case BS_3STATE:
         case BS_AUTO3STATE: {
-            auto* box = new CheckBoxWidget(parent, KindOf(style) == BS_AUTOCHECKBOX || KindOf(style) == BS_AUTO3STATE);
+            auto* box = new CheckBoxWidget(
+                parent, KindOf(style) == BS_AUTOCHECKBOX || KindOf(style) == BS_AUTO3STATE);
             box->setTristate(KindOf(style) == BS_3STATE || KindOf(style) == BS_AUTO3STATE);
             return box;
         }
@@ -161,8 +166,10 @@ QWidget* CreateButtonWidget(const WindowCreateArgs& args) {
     }
     QAbstractButton* button = MakeButton(args);
     SetButtonText(button, args.text ? args.text : "");
-    if (!(args.style & WS_TABSTOP) && KindOf(args.style) != BS_OWNERDRAW) button->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(button, &QAbstractButton::clicked, button, [button] { NotifyParent(button, BN_CLICKED); });
+    if (!(args.style & WS_TABSTOP) && KindOf(args.style) != BS_OWNERDRAW)
+        button->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button] { NotifyParent(button, BN_CLICKED); });
     return button;
 }
 
@@ -208,7 +215,8 @@ bool GroupBoxProc(QGroupBox* group, UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (auto* group = dynamic_cast<QGroupBox*>(widget)) return GroupBoxProc(group, message, wParam, lParam, result);
+    if (auto* group = dynamic_cast<QGroupBox*>(widget))
+        return GroupBoxProc(group, message, wParam, lParam, result);
     auto* button = dynamic_cast<QAbstractButton*>(widget);
     if (!button) return false;
     switch (message) {
@@ -242,7 +250,8 @@ bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
             *result = 0;
             return true;
         case BM_SETSTYLE:
-            if (auto* push = dynamic_cast<QPushButton*>(button)) push->setDefault(KindOf(wParam) == BS_DEFPUSHBUTTON);
+            if (auto* push = dynamic_cast<QPushButton*>(button))
+                push->setDefault(KindOf(wParam) == BS_DEFPUSHBUTTON);
             if (LOWORD(lParam)) button->update();
             *result = 0;
             return true;
@@ -264,7 +273,9 @@ bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 }  // namespace
 
-void RegisterButtonClass() { RegisterWindowFactory("BUTTON", CreateButtonWidget, ButtonProc); }
+void RegisterButtonClass() {
+    RegisterWindowFactory("BUTTON", CreateButtonWidget, ButtonProc);
+}
 
 CButton::~CButton() = default;
 
@@ -277,13 +288,21 @@ int CButton::GetCheck() const {
     return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK));
 }
 
-void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
+void CButton::SetCheck(int check) {
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
+}
 
-UINT CButton::GetState() const { return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE)); }
+UINT CButton::GetState() const {
+    return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE));
+}
 
-void CButton::SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
+void CButton::SetState(BOOL highlight) {
+    SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight));
+}
 
-UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+UINT CButton::GetButtonStyle() const {
+    return GetStyle() & 0xFFFF;
+}
 
 void CButton::SetButtonStyle(UINT style, BOOL redraw) {
     const_cast<CButton*>(this)->ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);

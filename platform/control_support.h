@@ -38,7 +38,9 @@ inline std::string TextArg(LPARAM lParam) {
     return text ? std::string(text) : std::string();
 }
 
-inline HWND Hwnd(const QWidget* widget) { return HwndFromWidget(const_cast<QWidget*>(widget)); }
+inline HWND Hwnd(const QWidget* widget) {
+    return HwndFromWidget(const_cast<QWidget*>(widget));
+}
 
 /// The window's style as the window system keeps it (changed by ModifyStyle too).
 inline DWORD StyleOf(const QWidget* widget) {

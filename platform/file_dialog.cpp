@@ -22,7 +22,8 @@ QStringList QtFilters(const std::string& filter) {
         patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         // Qt reads the patterns from the description's last parentheses: replace any there
         int open = description.lastIndexOf(QLatin1Char('('));
-        if (open > 0 && description.endsWith(QLatin1Char(')'))) description = description.left(open).trimmed();
+        if (open > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
         filters << QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return filters;
@@ -40,7 +41,8 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
       m_parent(parent) {}
 
 int CFileDialog::DoModal() {
-    QWidget* parent = m_parent && m_parent->GetSafeHwnd() ? WidgetFromHwnd(m_parent->GetSafeHwnd())->window() : nullptr;
+    QWidget* parent =
+        m_parent && m_parent->GetSafeHwnd() ? WidgetFromHwnd(m_parent->GetSafeHwnd())->window() : nullptr;
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -28,7 +28,8 @@ struct ButtonSet {
 const std::vector<ButtonSet>& ButtonSets() {
     static const std::vector<ButtonSet> sets = {
         {MB_OK, {{"OK", IDOK, QMessageBox::AcceptRole}}, IDOK},
-        {MB_OKCANCEL, {{"OK", IDOK, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}},
+        {MB_OKCANCEL,
+         {{"OK", IDOK, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}},
          IDCANCEL},
         {MB_ABORTRETRYIGNORE,
          {{"&Abort", IDABORT, QMessageBox::RejectRole},

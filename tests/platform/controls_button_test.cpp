@@ -1,11 +1,11 @@
 // Buttons: clicks reach the parent as BN_CLICKED; check boxes and radio groups keep their
 // states; an owner-drawn button is drawn by its parent's reflected WM_DRAWITEM, pressed
 // (ODS_SELECTED) while held, and what its owner draws outside WM_PAINT stays.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "platform/button.h"
 #include "platform/dc.h"
@@ -42,13 +42,18 @@ public:
     }
 };
 
-QColor Pixel(CWnd& wnd, int x, int y) { return WidgetFromHwnd(wnd.GetSafeHwnd())->grab().toImage().pixelColor(x, y); }
-QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor Pixel(CWnd& wnd, int x, int y) {
+    return WidgetFromHwnd(wnd.GetSafeHwnd())->grab().toImage().pixelColor(x, y);
+}
+QColor Colour(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 300, 200), nullptr, 0));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE,
+                                      TestRect(0, 0, 300, 200), nullptr, 0));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_parent.widget()));
     }
     /// The BN_CLICKED commands the parent got from a control.
@@ -60,14 +65,17 @@ protected:
         }
         return n;
     }
-    static QAbstractButton* Widget(CWnd& wnd) { return qobject_cast<QAbstractButton*>(WidgetFromHwnd(wnd.GetSafeHwnd())); }
+    static QAbstractButton* Widget(CWnd& wnd) {
+        return qobject_cast<QAbstractButton*>(WidgetFromHwnd(wnd.GetSafeHwnd()));
+    }
 
     RecorderWnd m_parent;
 };
 
 TEST_F(ButtonTest, AClickReachesTheParentAsBnClicked) {
     CButton button;
-    ASSERT_TRUE(button.Create("&Send", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, TestRect(10, 10, 80, 24), &m_parent, kButtonId));
+    ASSERT_TRUE(button.Create("&Send", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, TestRect(10, 10, 80, 24),
+                              &m_parent, kButtonId));
     QTest::mouseClick(Widget(button), Qt::LeftButton);
     EXPECT_EQ(Clicks(button.GetSafeHwnd()), 1);
     EXPECT_EQ(button.GetWindowText(), "&Send");
@@ -85,7 +93,8 @@ class CheckBoxes : public ButtonTest, public ::testing::WithParamInterface<Check
 
 TEST_P(CheckBoxes, AClickChangesOnlyAutomaticBoxesAndAlwaysNotifies) {
     CButton box;
-    ASSERT_TRUE(box.Create("Echo", WS_CHILD | WS_VISIBLE | GetParam().style, TestRect(10, 40, 120, 16), &m_parent, kButtonId));
+    ASSERT_TRUE(box.Create("Echo", WS_CHILD | WS_VISIBLE | GetParam().style, TestRect(10, 40, 120, 16),
+                           &m_parent, kButtonId));
     box.SetCheck(GetParam().before);
     EXPECT_EQ(box.GetCheck(), GetParam().before);
     QTest::mouseClick(Widget(box), Qt::LeftButton, {}, QPoint(6, 8));
@@ -105,10 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ButtonTest, AutomaticRadioButtonsClearOnlyTheirOwnGroup) {
     CButton a, b, c, d;
-    ASSERT_TRUE(a.Create("A", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, TestRect(0, 0, 50, 16), &m_parent, 1));
-    ASSERT_TRUE(b.Create("B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, TestRect(0, 20, 50, 16), &m_parent, 2));
-    ASSERT_TRUE(c.Create("C", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, TestRect(0, 40, 50, 16), &m_parent, 3));
-    ASSERT_TRUE(d.Create("D", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, TestRect(0, 60, 50, 16), &m_parent, 4));
+    ASSERT_TRUE(a.Create("A", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, TestRect(0, 0, 50, 16),
+                         &m_parent, 1));
+    ASSERT_TRUE(
+        b.Create("B", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, TestRect(0, 20, 50, 16), &m_parent, 2));
+    ASSERT_TRUE(c.Create("C", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, TestRect(0, 40, 50, 16),
+                         &m_parent, 3));
+    ASSERT_TRUE(
+        d.Create("D", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, TestRect(0, 60, 50, 16), &m_parent, 4));
     a.SetCheck(BST_CHECKED);
     c.SetCheck(BST_CHECKED);
     Widget(b)->click();
@@ -124,8 +137,8 @@ class OwnerDrawnButtonTest : public ButtonTest {
 protected:
     void SetUp() override {
         ButtonTest::SetUp();
-        ASSERT_TRUE(m_button.Create("MENUBTN", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, TestRect(10, 10, 50, 24), &m_parent,
-                                    kButtonId));
+        ASSERT_TRUE(m_button.Create("MENUBTN", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, TestRect(10, 10, 50, 24),
+                                    &m_parent, kButtonId));
         ASSERT_TRUE(WaitFor([&] { return m_button.Count(ODA_DRAWENTIRE) >= 1; }));
     }
     QWidget* widget() { return WidgetFromHwnd(m_button.GetSafeHwnd()); }

@@ -1,9 +1,9 @@
 // List boxes: sorting and finding ignoring case, item data that follows its row, selections of
 // every kind, the rows' geometry, the parent's notifications, and owner-drawn rows measured
 // once and drawn by the parent's reflected WM_DRAWITEM.
-#include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "platform/dc.h"
 #include "platform/list_box.h"
@@ -17,11 +17,12 @@ constexpr UINT kListId = 1001;
 class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 300, 300), nullptr, 0));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE,
+                                      TestRect(0, 0, 300, 300), nullptr, 0));
     }
     void Make(CListBox& list, DWORD style, int height = 200) {
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | style, TestRect(10, 10, 120, height),
-                                &m_parent, kListId));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | style,
+                                TestRect(10, 10, 120, height), &m_parent, kListId));
     }
     static std::vector<std::string> Rows(const CListBox& list) {
         std::vector<std::string> rows;
@@ -34,7 +35,8 @@ protected:
     }
     int Notifications(UINT code) const {
         int n = 0;
-        for (const RecordedMessage& m : m_parent.messages) n += m.message == WM_COMMAND && m.wParam == MAKEWPARAM(kListId, code);
+        for (const RecordedMessage& m : m_parent.messages)
+            n += m.message == WM_COMMAND && m.wParam == MAKEWPARAM(kListId, code);
         return n;
     }
     static QWidget* Widget(CWnd& wnd) { return WidgetFromHwnd(wnd.GetSafeHwnd()); }
@@ -81,18 +83,24 @@ TEST_P(ListBoxFind, FindsAsTheWindowSystemDoes) {
     Make(list, 0);
     for (const char* name : {"Smile", "wave", "Bob", "bobby", "Anne"}) list.AddString(name);
     const FindCase& row = GetParam();
-    int found = row.exact ? list.FindStringExact(row.startAfter, row.text) : list.FindString(row.startAfter, row.text);
+    int found = row.exact ? list.FindStringExact(row.startAfter, row.text)
+                          : list.FindString(row.startAfter, row.text);
     EXPECT_EQ(found, row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListBoxFind,
-    ::testing::Values(FindCase{"PrefixIgnoringCase", false, -1, "BO", 2}, FindCase{"PrefixAfterStart", false, 2, "bo", 3},
-                      FindCase{"PrefixWrapsAround", false, 3, "bo", 2}, FindCase{"EmptyPrefixIsNextRow", false, 1, "", 2},
-                      FindCase{"ExactIgnoringCase", true, -1, "BOB", 2}, FindCase{"ExactIsWhole", true, -1, "bobb", LB_ERR},
-                      FindCase{"ExactWraps", true, 4, "smile", 0}, FindCase{"Missing", false, -1, "x", LB_ERR},
-                      FindCase{"StartOutOfRangeSearchesAll", false, 99, "wa", 1}),
-    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ListBoxFind,
+                         ::testing::Values(FindCase{"PrefixIgnoringCase", false, -1, "BO", 2},
+                                           FindCase{"PrefixAfterStart", false, 2, "bo", 3},
+                                           FindCase{"PrefixWrapsAround", false, 3, "bo", 2},
+                                           FindCase{"EmptyPrefixIsNextRow", false, 1, "", 2},
+                                           FindCase{"ExactIgnoringCase", true, -1, "BOB", 2},
+                                           FindCase{"ExactIsWhole", true, -1, "bobb", LB_ERR},
+                                           FindCase{"ExactWraps", true, 4, "smile", 0},
+                                           FindCase{"Missing", false, -1, "x", LB_ERR},
+                                           FindCase{"StartOutOfRangeSearchesAll", false, 99, "wa", 1}),
+                         [](const ::testing::TestParamInfo<FindCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ListBoxTest, ItemDataFollowsItsRowAndTextsAreBounded) {
     CListBox list;
@@ -224,9 +232,11 @@ public:
         measure->itemHeight = 17;
     }
     void DrawItem(DRAWITEMSTRUCT* item) override {
-        draws.push_back({item->itemID, item->itemAction, item->itemState, CRect(item->rcItem), item->itemData, item->hDC != nullptr});
+        draws.push_back({item->itemID, item->itemAction, item->itemState, CRect(item->rcItem), item->itemData,
+                         item->hDC != nullptr});
         if (CDC* dc = CDC::FromHandle(item->hDC)) {
-            dc->FillSolidRect(&item->rcItem, (item->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+            dc->FillSolidRect(&item->rcItem,
+                              (item->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
         }
     }
     std::vector<UINT> Drawn(UINT action) const {
@@ -255,7 +265,8 @@ TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredOnceAndDrawnByTheParent) {
     EXPECT_EQ(bob.rect.Height(), 17);
     EXPECT_EQ(bob.data, 0x08u);
     EXPECT_TRUE(bob.hasDc);
-    EXPECT_EQ(WidgetFromHwnd(list.GetSafeHwnd())->grab().toImage().pixelColor(20, 1 + 2 * 17 + 8), QColor(Qt::blue));
+    EXPECT_EQ(WidgetFromHwnd(list.GetSafeHwnd())->grab().toImage().pixelColor(20, 1 + 2 * 17 + 8),
+              QColor(Qt::blue));
     std::string text;
     list.GetText(2, text);
     EXPECT_EQ(text, "Bob");
@@ -267,7 +278,8 @@ TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredOnceAndDrawnByTheParent) {
     ASSERT_EQ(selected, std::vector<UINT>{1});
     EXPECT_TRUE(list.draws.front().state & ODS_SELECTED);
     EXPECT_TRUE(WaitFor([&] {
-        return WidgetFromHwnd(list.GetSafeHwnd())->grab().toImage().pixelColor(20, 1 + 17 + 8) == QColor(Qt::red);
+        return WidgetFromHwnd(list.GetSafeHwnd())->grab().toImage().pixelColor(20, 1 + 17 + 8) ==
+               QColor(Qt::red);
     }));
     EXPECT_EQ(list.measures, 1);
 }

@@ -1,9 +1,9 @@
 // Dialogs from templates: dialog units to pixels, a child dialog inside its parent, the controls
 // at their places with their initial lists, WM_INITDIALOG once every control exists, and the
 // focus on the first tab stop.
-#include <QWidget>
-
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 #include "platform/qt_handles.h"
 #include "tests/platform/dialog_test_templates.h"
@@ -48,7 +48,8 @@ public:
 
     BOOL OnInitDialog() override {
         ++initCount;
-        for (int id : {kNameList, kFrame, kEmotionList, kPlaceholder}) controlsAtInit.push_back(GetDlgItem(id) != nullptr);
+        for (int id : {kNameList, kFrame, kEmotionList, kPlaceholder})
+            controlsAtInit.push_back(GetDlgItem(id) != nullptr);
         return CDialog::OnInitDialog();
     }
 };
@@ -57,7 +58,8 @@ class DialogTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTestTemplates();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "host", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 640, 480), nullptr, 0));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "host", WS_OVERLAPPED | WS_VISIBLE,
+                                      TestRect(0, 0, 640, 480), nullptr, 0));
     }
     static QRect Geometry(CWnd* wnd) { return WidgetFromHwnd(wnd->GetSafeHwnd())->geometry(); }
 

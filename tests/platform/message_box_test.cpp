@@ -2,12 +2,12 @@
 // button follow the set; a box is modal and other timers keep running while it waits.
 #include "platform/message_box.h"
 
+#include <gtest/gtest.h>
+
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include "tests/platform/modal_answerer.h"
 
@@ -30,16 +30,15 @@ TEST_P(MessageBoxButtons, ReturnsTheIdOfThePressedButton) {
     EXPECT_EQ(MessageBox(nullptr, "Question?", "Caption", row.type), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSets, MessageBoxButtons,
-                         ::testing::Values(ButtonCase{MB_OK, "OK", IDOK}, ButtonCase{MB_OKCANCEL, "OK", IDOK},
-                                           ButtonCase{MB_OKCANCEL, "Cancel", IDCANCEL},
-                                           ButtonCase{MB_YESNO, "&Yes", IDYES}, ButtonCase{MB_YESNO, "&No", IDNO},
-                                           ButtonCase{MB_YESNOCANCEL, "&Yes", IDYES},
-                                           ButtonCase{MB_YESNOCANCEL, "&No", IDNO},
-                                           ButtonCase{MB_YESNOCANCEL, "Cancel", IDCANCEL},
-                                           ButtonCase{MB_RETRYCANCEL, "&Retry", IDRETRY},
-                                           ButtonCase{MB_RETRYCANCEL, "Cancel", IDCANCEL},
-                                           ButtonCase{MB_ABORTRETRYIGNORE, "&Ignore", IDIGNORE}));
+INSTANTIATE_TEST_SUITE_P(
+    AllSets, MessageBoxButtons,
+    ::testing::Values(ButtonCase{MB_OK, "OK", IDOK}, ButtonCase{MB_OKCANCEL, "OK", IDOK},
+                      ButtonCase{MB_OKCANCEL, "Cancel", IDCANCEL}, ButtonCase{MB_YESNO, "&Yes", IDYES},
+                      ButtonCase{MB_YESNO, "&No", IDNO}, ButtonCase{MB_YESNOCANCEL, "&Yes", IDYES},
+                      ButtonCase{MB_YESNOCANCEL, "&No", IDNO}, ButtonCase{MB_YESNOCANCEL, "Cancel", IDCANCEL},
+                      ButtonCase{MB_RETRYCANCEL, "&Retry", IDRETRY},
+                      ButtonCase{MB_RETRYCANCEL, "Cancel", IDCANCEL},
+                      ButtonCase{MB_ABORTRETRYIGNORE, "&Ignore", IDIGNORE}));
 
 void PressEscape(QWidget* modal) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -96,12 +95,10 @@ TEST(MessageBox, ShowsTextCaptionIconAndDefaultButton) {
 }
 
 TEST(MessageBox, IconsFollowTheType) {
-    const std::pair<UINT, QMessageBox::Icon> rows[] = {{MB_ICONERROR, QMessageBox::Critical},
-                                                       {MB_ICONSTOP, QMessageBox::Critical},
-                                                       {MB_ICONEXCLAMATION, QMessageBox::Warning},
-                                                       {MB_ICONINFORMATION, QMessageBox::Information},
-                                                       {MB_ICONQUESTION, QMessageBox::Question},
-                                                       {MB_OK, QMessageBox::NoIcon}};
+    const std::pair<UINT, QMessageBox::Icon> rows[] = {
+        {MB_ICONERROR, QMessageBox::Critical},      {MB_ICONSTOP, QMessageBox::Critical},
+        {MB_ICONEXCLAMATION, QMessageBox::Warning}, {MB_ICONINFORMATION, QMessageBox::Information},
+        {MB_ICONQUESTION, QMessageBox::Question},   {MB_OK, QMessageBox::NoIcon}};
     for (const auto& [type, expected] : rows) {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         AnswerNextModal([&](QWidget* modal) {

@@ -233,7 +233,12 @@ bool CStyledTextCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
 
 LRESULT CStyledTextCtrl::GetDocHeight() const {
     // documentSize finishes a layout that Qt may still be doing step by step.
-    return document()->documentLayout()->documentSize().toSize().height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int height = layout->documentSize().toSize().height();
+    // The empty line after a final line end holds no text: the text ends above it.
+    const QTextBlock last = document()->lastBlock();
+    if (last.length() == 1 && last != document()->firstBlock()) height -= qRound(layout->blockBoundingRect(last).height());
+    return height;
 }
 
 void CStyledTextCtrl::GetScrollPos(LONG* out) const {

@@ -189,6 +189,19 @@ TEST_F(StyledTextTest, DocumentHeightGrowsWithTheText) {
     EXPECT_GT(Send(STC_GET_DOC_HEIGHT), five);
 }
 
+TEST_F(StyledTextTest, TheEmptyLineAfterTheLastLineEndIsNotCounted) {
+    Insert("a");
+    const LRESULT one = Send(STC_GET_DOC_HEIGHT);
+    Insert("\r\n");
+    EXPECT_EQ(Send(STC_GET_DOC_HEIGHT), one);
+    Insert("b");
+    EXPECT_GT(Send(STC_GET_DOC_HEIGHT), one);
+    // A document of one empty line has that line.
+    StcRange all{0, StcTextLength(document)};
+    StcDeleteRange(document, &all, STC_DRAW_NONE);
+    EXPECT_GT(Send(STC_GET_DOC_HEIGHT), 0);
+}
+
 TEST_F(StyledTextTest, InsetsSetTheTextMargins) {
     Insert("x");
     const int plainLeft = control->cursorRect(QTextCursor(control->document())).left();

@@ -364,6 +364,10 @@ TEST_F(PGEditTest, HoverOverALinkReachesTheParentAndTheDisplay) {
     ASSERT_EQ(window.reasons.size(), 1u);
     EXPECT_EQ(window.reasons[0], STC_REASON_HOVER);
     EXPECT_EQ(window.Last(STCN_ITEM_EVENT)->wParam, kDisplayId);
+    // The pointer is the module's hand over the link, and the control's own again off it.
+    EXPECT_EQ(control->viewport()->cursor().shape(), Qt::BitmapCursor);
+    SendMouse(QEvent::MouseMove, PointOf(1), Qt::NoButton, Qt::NoButton);
+    EXPECT_NE(control->viewport()->cursor().shape(), Qt::BitmapCursor);
 }
 
 TEST_F(PGEditTest, ItemEventsWithTheFlagOffAreIgnored) {

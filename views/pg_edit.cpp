@@ -1,10 +1,11 @@
 // CPGEdit: the chat display over the styled-text control.
 #include "views/pg_edit.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "platform/cursor.h"
@@ -75,8 +76,10 @@ constexpr TextFlag kFlags[] = {
 };
 
 void SetBit(DWORD* bits, DWORD bit, BOOL on) {
-    if (on) *bits |= bit;
-    else *bits &= ~bit;
+    if (on)
+        *bits |= bit;
+    else
+        *bits &= ~bit;
 }
 
 }  // namespace
@@ -191,10 +194,18 @@ void CPGEdit::InsertAvatar(HBITMAP bitmap, CPalette* palette, const char* name) 
     delete palette;
 }
 
-void CPGEdit::SetDefaultBold(BOOL on) { SetBit(&m_defaultStyle, STC_STYLE_BOLD, on); }
-void CPGEdit::SetDefaultItalic(BOOL on) { SetBit(&m_defaultStyle, STC_STYLE_ITALIC, on); }
-void CPGEdit::SetDefaultUnderline(BOOL on) { SetBit(&m_defaultStyle, STC_STYLE_UNDERLINE, on); }
-void CPGEdit::SetDefaultColor(COLORREF color) { m_defaultColor = color; }
+void CPGEdit::SetDefaultBold(BOOL on) {
+    SetBit(&m_defaultStyle, STC_STYLE_BOLD, on);
+}
+void CPGEdit::SetDefaultItalic(BOOL on) {
+    SetBit(&m_defaultStyle, STC_STYLE_ITALIC, on);
+}
+void CPGEdit::SetDefaultUnderline(BOOL on) {
+    SetBit(&m_defaultStyle, STC_STYLE_UNDERLINE, on);
+}
+void CPGEdit::SetDefaultColor(COLORREF color) {
+    m_defaultColor = color;
+}
 
 void CPGEdit::EnsureCaretAtEnd() {
     if (!m_moveCaretToEnd) return;
@@ -226,13 +237,17 @@ LRESULT CPGEdit::OnItemEvent(UINT, const StcItemEventRecord* record, BOOL flag) 
 
 // ---- set-up ----
 
-void CPGEdit::SetNotifyFlags(DWORD flags) { SendMessage(STC_SET_NOTIFY_FLAGS, 0, static_cast<LPARAM>(flags)); }
+void CPGEdit::SetNotifyFlags(DWORD flags) {
+    SendMessage(STC_SET_NOTIFY_FLAGS, 0, static_cast<LPARAM>(flags));
+}
 
 void CPGEdit::SetControlFlags(DWORD flags, BOOL redraw) {
     SendMessage(STC_SET_CONTROL_FLAGS, static_cast<WPARAM>(redraw), static_cast<LPARAM>(flags));
 }
 
-void CPGEdit::CacheDocument() { m_document = GetDocument(); }
+void CPGEdit::CacheDocument() {
+    m_document = GetDocument();
+}
 
 void CPGEdit::SetTextInsets(const RECT& insets) {
     const LONG values[4] = {insets.left, insets.top, insets.right, insets.bottom};
@@ -261,15 +276,25 @@ void CPGEdit::SetLogFont(const LOGFONT* font, BOOL redraw) {
     SendMessage(STC_SET_FONT, static_cast<WPARAM>(redraw), reinterpret_cast<LPARAM>(font));
 }
 
-void CPGEdit::GetLogFont(LOGFONT* font) { SendMessage(STC_GET_FONT, 0, reinterpret_cast<LPARAM>(font)); }
+void CPGEdit::GetLogFont(LOGFONT* font) {
+    SendMessage(STC_GET_FONT, 0, reinterpret_cast<LPARAM>(font));
+}
 
-void CPGEdit::SetInsertionStyle(DWORD style) { SendMessage(STC_SET_STYLE_BITS, 0, static_cast<LPARAM>(style)); }
+void CPGEdit::SetInsertionStyle(DWORD style) {
+    SendMessage(STC_SET_STYLE_BITS, 0, static_cast<LPARAM>(style));
+}
 
-DWORD CPGEdit::GetInsertionStyle() { return static_cast<DWORD>(SendMessage(STC_GET_STYLE_BITS)); }
+DWORD CPGEdit::GetInsertionStyle() {
+    return static_cast<DWORD>(SendMessage(STC_GET_STYLE_BITS));
+}
 
-void CPGEdit::SetInsertionColor(COLORREF color) { SendMessage(STC_SET_TEXT_COLOR, 0, static_cast<LPARAM>(color)); }
+void CPGEdit::SetInsertionColor(COLORREF color) {
+    SendMessage(STC_SET_TEXT_COLOR, 0, static_cast<LPARAM>(color));
+}
 
-COLORREF CPGEdit::GetInsertionColor() { return static_cast<COLORREF>(SendMessage(STC_GET_TEXT_COLOR)); }
+COLORREF CPGEdit::GetInsertionColor() {
+    return static_cast<COLORREF>(SendMessage(STC_GET_TEXT_COLOR));
+}
 
 void CPGEdit::GetSelection(LONG* start, LONG* end) {
     LONG range[2] = {0, 0};
@@ -278,9 +303,13 @@ void CPGEdit::GetSelection(LONG* start, LONG* end) {
     if (end) *end = range[1];
 }
 
-void CPGEdit::SelectAll(BOOL redraw) { SendMessage(STC_SELECT_ALL, static_cast<WPARAM>(redraw)); }
+void CPGEdit::SelectAll(BOOL redraw) {
+    SendMessage(STC_SELECT_ALL, static_cast<WPARAM>(redraw));
+}
 
-void CPGEdit::MoveCaret(WORD code) { SendMessage(STC_MOVE_CARET, code); }
+void CPGEdit::MoveCaret(WORD code) {
+    SendMessage(STC_MOVE_CARET, code);
+}
 
 void CPGEdit::InsertText(const char* text, BOOL redraw) {
     const std::size_t length = text ? std::strlen(text) : 0;
@@ -292,7 +321,9 @@ void CPGEdit::InsertText(const char* text, BOOL redraw) {
     SendMessage(STC_INSERT_TEXT, static_cast<WPARAM>(redraw), reinterpret_cast<LPARAM>(block.data()));
 }
 
-LONG CPGEdit::GetDocumentHeight() { return static_cast<LONG>(SendMessage(STC_GET_DOC_HEIGHT)); }
+LONG CPGEdit::GetDocumentHeight() {
+    return static_cast<LONG>(SendMessage(STC_GET_DOC_HEIGHT));
+}
 
 void CPGEdit::GetScrollPosition(LONG* vertical, LONG* horizontal) {
     LONG position[2] = {0, 0};
@@ -301,7 +332,9 @@ void CPGEdit::GetScrollPosition(LONG* vertical, LONG* horizontal) {
     if (horizontal) *horizontal = position[1];
 }
 
-STCDOC CPGEdit::GetDocument() { return reinterpret_cast<STCDOC>(SendMessage(STC_GET_DOCUMENT)); }
+STCDOC CPGEdit::GetDocument() {
+    return reinterpret_cast<STCDOC>(SendMessage(STC_GET_DOCUMENT));
+}
 
 BOOL CPGEdit::SaveTextToFile(int fd) {
     return static_cast<BOOL>(SendMessage(STC_SAVE_PLAIN_TEXT, static_cast<WPARAM>(fd)));
@@ -312,7 +345,8 @@ BOOL CPGEdit::GetItem(WORD number, StcItemRecord* record) {
 }
 
 WORD CPGEdit::ItemFromPoint(CPoint point) {
-    return LOWORD(static_cast<std::uintptr_t>(SendMessage(STC_ITEM_FROM_POINT, 0, MAKELPARAM(point.x, point.y))));
+    return LOWORD(
+        static_cast<std::uintptr_t>(SendMessage(STC_ITEM_FROM_POINT, 0, MAKELPARAM(point.x, point.y))));
 }
 
 WORD CPGEdit::FindItem(StcItemRecord* record) {
@@ -321,9 +355,13 @@ WORD CPGEdit::FindItem(StcItemRecord* record) {
 
 // ---- nodes ----
 
-CPGItemNode* CPGEdit::AddUserItem(const char* name) { return FindOrAddNode(m_userItems, name); }
+CPGItemNode* CPGEdit::AddUserItem(const char* name) {
+    return FindOrAddNode(m_userItems, name);
+}
 
-CPGItemNode* CPGEdit::AddLinkItem(const char* url) { return FindOrAddNode(m_linkItems, url); }
+CPGItemNode* CPGEdit::AddLinkItem(const char* url) {
+    return FindOrAddNode(m_linkItems, url);
+}
 
 CPGItemNode* CPGEdit::FindOrAddNode(std::list<CPGItemNode>& nodes, const char* text) {
     const char* wanted = text ? text : "";

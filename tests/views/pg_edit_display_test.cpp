@@ -1,10 +1,11 @@
 // The chat display: looks of the text types, the caret kept at the end, the scroll lock, the node
 // lists, items read back from a point, the saved text, the set-up and the item notification.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextFrame>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/string_table.h"
 #include "tests/views/pg_edit_fixture.h"
@@ -20,7 +21,9 @@ constexpr COLORREF kGrey = 0x808080;
 constexpr COLORREF kGreen = 0x008000;
 constexpr COLORREF kBrown = 0x004080;
 
-QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor Colour(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 struct LookCase {
     const char* name;
@@ -47,8 +50,8 @@ const LookCase kLookCases[] = {
     {"0: no look", 0, 0, kBlack, false, false, false, kBlack},
     {"5: no look", 5, 0, kBlack, false, false, false, kBlack},
     {"italic flag", TEXT_NORMAL | TEXT_ITALIC, 0, kBlack, false, true, false, kBlack},
-    {"all flags on system", TEXT_SYSTEM | TEXT_BOLD | TEXT_ITALIC | TEXT_UNDERLINE, 0, kBlack, true, true, true,
-     kGrey},
+    {"all flags on system", TEXT_SYSTEM | TEXT_BOLD | TEXT_ITALIC | TEXT_UNDERLINE, 0, kBlack, true, true,
+     true, kGrey},
     {"high bits ignored", 0x10000 | TEXT_DEBUG, 0, kBlack, false, false, false, kGreen},
     {"default italic + personal", TEXT_PERSONAL, STC_STYLE_ITALIC, kBlack, true, true, false, kBlack},
     {"default bold + normal", TEXT_NORMAL, STC_STYLE_BOLD, kBlack, true, false, false, kBlack},
@@ -130,15 +133,15 @@ TEST_F(PGEditTest, WhatArrivesAfterAClickGoesToTheEnd) {
 
         CBitmap bitmap;
         switch (first) {
-        case FirstArrival::Text:
-            display.AppendText("new", TEXT_NORMAL);
-            break;
-        case FirstArrival::Link:
-            display.InsertLink("new", "http://example.com/");
-            break;
-        case FirstArrival::Avatar:
-            display.InsertAvatar(MakeBitmap(bitmap, 8, 8, kRed), nullptr, "alice");
-            break;
+            case FirstArrival::Text:
+                display.AppendText("new", TEXT_NORMAL);
+                break;
+            case FirstArrival::Link:
+                display.InsertLink("new", "http://example.com/");
+                break;
+            case FirstArrival::Avatar:
+                display.InsertAvatar(MakeBitmap(bitmap, 8, 8, kRed), nullptr, "alice");
+                break;
         }
         EXPECT_FALSE(display.m_moveCaretToEnd);
         EXPECT_TRUE(Text().startsWith(QStringLiteral("old text here\n")));

@@ -2,14 +2,14 @@
 // Test helper: a chat-window stand-in holding the chat display (control 1002) set up the way the
 // chat window sets it up, passing the display's item notifications to it.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <gtest/gtest.h>
 
 #include "platform/dc.h"
 #include "platform/styled_text_ctrl.h"
@@ -48,12 +48,12 @@ protected:
         state->m_monitor = 0;
         state->m_smartScroll = 0;
         state->m_scrollSuspended = 0;
-        ASSERT_TRUE(window.CreateEx(0, nullptr, "chat", WS_OVERLAPPED | WS_VISIBLE, TestRect(30, 30, 460, 300),
-                                    nullptr, 0));
+        ASSERT_TRUE(window.CreateEx(0, nullptr, "chat", WS_OVERLAPPED | WS_VISIBLE,
+                                    TestRect(30, 30, 460, 300), nullptr, 0));
         window.display = &display;
         display.m_chatState = state;
-        ASSERT_TRUE(display.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | kEngineStyles, TestRect(2, 2, 440, 220),
-                                   &window, kDisplayId));
+        ASSERT_TRUE(display.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | kEngineStyles,
+                                   TestRect(2, 2, 440, 220), &window, kDisplayId));
         display.SetNotifyFlags(kNotifyItemEvents);
         display.SetControlFlags(kControlFlags, TRUE);
         display.CacheDocument();
@@ -86,13 +86,14 @@ protected:
         const QRect before = control->cursorRect(cursor);
         cursor.setPosition(position + 1);
         const QRect after = control->cursorRect(cursor);
-        return control->viewport()->mapTo(control, QPoint((before.left() + after.left()) / 2, before.center().y()));
+        return control->viewport()->mapTo(control,
+                                          QPoint((before.left() + after.left()) / 2, before.center().y()));
     }
 
     void SendMouse(QEvent::Type type, QPoint client, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPoint inViewport = control->viewport()->mapFrom(control, client);
-        QMouseEvent event(type, QPointF(inViewport), QPointF(control->viewport()->mapToGlobal(inViewport)), button,
-                          buttons, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(inViewport), QPointF(control->viewport()->mapToGlobal(inViewport)),
+                          button, buttons, Qt::NoModifier);
         QApplication::sendEvent(control->viewport(), &event);
     }
 

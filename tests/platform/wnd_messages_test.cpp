@@ -1,12 +1,12 @@
 // Messages: creation order, Default pass-through to the widget, Send and Post, the poster
 // object, reflection of notifications, texts through messages.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "platform/message_pump.h"
 #include "platform/window_factory.h"
@@ -45,7 +45,8 @@ protected:
 
 TEST_F(WndMessages, CreationSendsCreateSizeMoveThenShow) {
     RecorderWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "top", WS_OVERLAPPED | WS_VISIBLE, TestRect(10, 20, 200, 100), nullptr, 0));
+    ASSERT_TRUE(
+        wnd.CreateEx(0, nullptr, "top", WS_OVERLAPPED | WS_VISIBLE, TestRect(10, 20, 200, 100), nullptr, 0));
     EXPECT_EQ(wnd.Sequence({WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}),
               (std::vector<UINT>{WM_CREATE, WM_MOVE, WM_SIZE, WM_SHOWWINDOW}));
     const RecordedMessage* size = wnd.Last(WM_SIZE);
@@ -89,8 +90,10 @@ TEST_F(WndMessages, DefaultLetsTheWidgetProcessKeys) {
     // 'x' is kept from the edit; every other key goes to the default processing.
     edit.onMessage = [&](UINT message, WPARAM wParam, LPARAM) {
         if (message == WM_CHAR) {
-            if (wParam == 'x') edit.handled.insert(WM_CHAR);
-            else edit.handled.erase(WM_CHAR);
+            if (wParam == 'x')
+                edit.handled.insert(WM_CHAR);
+            else
+                edit.handled.erase(WM_CHAR);
         }
     };
     QTest::keyClicks(edit.widget(), "axb");
@@ -143,9 +146,14 @@ TEST_F(WndMessages, DialogItemNumbers) {
         BOOL translated;
     };
     const Row rows[] = {
-        {"12", TRUE, 12, TRUE},       {"  -5", TRUE, UINT(-5), TRUE}, {"-5", FALSE, 0, FALSE},
-        {"12ab", TRUE, 0, FALSE},     {"", TRUE, 0, FALSE},           {"4294967295", FALSE, 4294967295u, TRUE},
-        {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE},
+        {"12", TRUE, 12, TRUE},
+        {"  -5", TRUE, UINT(-5), TRUE},
+        {"-5", FALSE, 0, FALSE},
+        {"12ab", TRUE, 0, FALSE},
+        {"", TRUE, 0, FALSE},
+        {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
     };
     for (const Row& row : rows) {
         parent.SetDlgItemText(7, row.text);
@@ -206,7 +214,8 @@ TEST_F(WndMessages, PosterObjectPostsWithoutThePlatform) {
     ASSERT_NE(poster, nullptr);
     bool posted = false;
     ASSERT_TRUE(QMetaObject::invokeMethod(poster, "postMessage", Q_RETURN_ARG(bool, posted),
-                                          Q_ARG(uint, WM_COMMAND), Q_ARG(qulonglong, 1047), Q_ARG(qlonglong, 0)));
+                                          Q_ARG(uint, WM_COMMAND), Q_ARG(qulonglong, 1047),
+                                          Q_ARG(qlonglong, 0)));
     EXPECT_TRUE(posted);
     ASSERT_TRUE(WaitFor([&] { return wnd.Count(WM_COMMAND) == 1; }));
     EXPECT_EQ(wnd.Last(WM_COMMAND)->wParam, 1047u);

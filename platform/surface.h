@@ -7,10 +7,20 @@
 
 #include "platform/win_types.h"
 
+class CDC;
+
 /// The backing image of a window, sized to its client area (created on first use). NULL for a
-/// handle that is not a window.
+/// handle that is not a window. Plain windows start with their background colour; other windows
+/// start transparent, and what is drawn is laid over the widget's own painting.
 QImage* WindowSurface(HWND hWnd);
 /// The part of a surface that changed and must reach the screen.
 void SurfaceChanged(HWND hWnd, const QRect& rect);
 /// While WM_PAINT is dispatched: the region being painted (in client coordinates); else empty.
 QRect PaintRegion(HWND hWnd);
+/// Makes device contexts for GetDC / ReleaseDC: the drawing code registers these.
+using ClientDcFactory = CDC* (*)(HWND hWnd);
+using ClientDcRelease = void (*)(CDC* dc);
+void SetClientDcFactory(ClientDcFactory make, ClientDcRelease release);
+/// A device context on a window's surface from the registered factory; NULL without one.
+CDC* MakeClientDc(HWND hWnd);
+void ReleaseClientDc(CDC* dc);

@@ -145,6 +145,7 @@ enum : UINT {
     WM_ERASEBKGND = 0x0014,
     WM_SHOWWINDOW = 0x0018,
     WM_SETCURSOR = 0x0020,
+    WM_MOUSEACTIVATE = 0x0021,
     WM_DRAWITEM = 0x002B,
     WM_MEASUREITEM = 0x002C,
     WM_SETFONT = 0x0030,
@@ -152,6 +153,7 @@ enum : UINT {
     WM_NOTIFY = 0x004E,
     WM_CONTEXTMENU = 0x007B,
     WM_NCDESTROY = 0x0082,
+    WM_NCMOUSEMOVE = 0x00A0,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,
@@ -164,6 +166,7 @@ enum : UINT {
     WM_HSCROLL = 0x0114,
     WM_VSCROLL = 0x0115,
     WM_INITMENUPOPUP = 0x0117,
+    WM_MENUSELECT = 0x011F,
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
@@ -171,6 +174,9 @@ enum : UINT {
     WM_RBUTTONDOWN = 0x0204,
     WM_RBUTTONUP = 0x0205,
     WM_RBUTTONDBLCLK = 0x0206,
+    WM_MBUTTONDOWN = 0x0207,
+    WM_MBUTTONUP = 0x0208,
+    WM_MBUTTONDBLCLK = 0x0209,
     WM_MOUSEWHEEL = 0x020A,
     WM_CAPTURECHANGED = 0x0215,
     WM_DROPFILES = 0x0233,
@@ -190,8 +196,99 @@ enum : UINT { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CO
 // Hit-test code of WM_SETCURSOR.
 enum : UINT { HTCLIENT = 1 };
 
+// Button messages and check states (CheckDlgButton, IsDlgButtonChecked).
+enum : UINT { BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_GETSTATE = 0x00F2, BM_SETSTATE = 0x00F3, BM_CLICK = 0x00F5 };
+enum : UINT { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
+
+// WM_DRAWITEM: control types, draw actions and item states.
+enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
+enum : UINT { ODA_DRAWENTIRE = 0x0001, ODA_SELECT = 0x0002, ODA_FOCUS = 0x0004 };
+enum : UINT { ODS_SELECTED = 0x0001, ODS_GRAYED = 0x0002, ODS_DISABLED = 0x0004, ODS_CHECKED = 0x0008, ODS_FOCUS = 0x0010 };
+
+/// What WM_DRAWITEM carries (lParam): which control and item to draw, how, and where.
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    HDC hDC = nullptr;
+    RECT rcItem;
+    std::uintptr_t itemData = 0;
+};
+
+/// What WM_MEASUREITEM carries (lParam): the item whose height an owner-drawn control asks for.
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    std::uintptr_t itemData = 0;
+};
+
+// Scroll codes of WM_VSCROLL / WM_HSCROLL (low word of wParam).
+enum : UINT {
+    SB_LINEUP = 0,
+    SB_LINEDOWN = 1,
+    SB_PAGEUP = 2,
+    SB_PAGEDOWN = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_BOTTOM = 7,
+    SB_ENDSCROLL = 8,
+};
+
+// Menus: item flags, tracking flags, EnableMenuItem / CheckMenuItem results.
+enum : UINT {
+    MF_STRING = 0x0000,
+    MF_ENABLED = 0x0000,
+    MF_UNCHECKED = 0x0000,
+    MF_BYCOMMAND = 0x0000,
+    MF_GRAYED = 0x0001,
+    MF_DISABLED = 0x0002,
+    MF_CHECKED = 0x0008,
+    MF_POPUP = 0x0010,
+    MF_SEPARATOR = 0x0800,
+    MF_BYPOSITION = 0x0400,
+};
+enum : UINT {
+    TPM_LEFTALIGN = 0x0000,
+    TPM_LEFTBUTTON = 0x0000,
+    TPM_RIGHTBUTTON = 0x0002,
+    TPM_CENTERALIGN = 0x0004,
+    TPM_RIGHTALIGN = 0x0008,
+    TPM_TOPALIGN = 0x0000,
+    TPM_NONOTIFY = 0x0080,
+    TPM_RETURNCMD = 0x0100,
+};
+inline constexpr UINT MENU_ITEM_NOT_FOUND = 0xFFFFFFFFu;
+
+// PeekMessage removal flags.
+enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001 };
+
+// Standard cursors (LoadCursor with no instance).
+enum : UINT {
+    IDC_ARROW = 32512,
+    IDC_IBEAM = 32513,
+    IDC_WAIT = 32514,
+    IDC_CROSS = 32515,
+    IDC_UPARROW = 32516,
+    IDC_SIZENWSE = 32642,
+    IDC_SIZENESW = 32643,
+    IDC_SIZEWE = 32644,
+    IDC_SIZENS = 32645,
+    IDC_SIZEALL = 32646,
+    IDC_NO = 32648,
+    IDC_HAND = 32649,
+    IDC_APPSTARTING = 32650,
+};
+
 // ShowWindow commands.
-enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWNA = 8 };
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOWNOACTIVATE = 4,
+             SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWNA = 8, SW_RESTORE = 9 };
 
 // SetWindowPos flags.
 enum : UINT {
@@ -200,8 +297,10 @@ enum : UINT {
     SWP_NOZORDER = 0x0004,
     SWP_NOREDRAW = 0x0008,
     SWP_NOACTIVATE = 0x0010,
+    SWP_FRAMECHANGED = 0x0020,
     SWP_SHOWWINDOW = 0x0040,
     SWP_HIDEWINDOW = 0x0080,
+    SWP_NOOWNERZORDER = 0x0200,
 };
 
 // Window styles.
@@ -262,10 +361,33 @@ enum : UINT {
     VK_DIVIDE = 0x6F,
     VK_F1 = 0x70,
     VK_F24 = 0x87,
+    VK_CAPITAL = 0x14,
+    VK_PAUSE = 0x13,
+    VK_SNAPSHOT = 0x2C,
+    VK_LWIN = 0x5B,
+    VK_RWIN = 0x5C,
+    VK_APPS = 0x5D,
+    VK_SEPARATOR = 0x6C,
+    VK_NUMLOCK = 0x90,
+    VK_SCROLL = 0x91,
+    VK_OEM_1 = 0xBA,
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_COMMA = 0xBC,
+    VK_OEM_MINUS = 0xBD,
+    VK_OEM_PERIOD = 0xBE,
+    VK_OEM_2 = 0xBF,
+    VK_OEM_3 = 0xC0,
+    VK_OEM_4 = 0xDB,
+    VK_OEM_5 = 0xDC,
+    VK_OEM_6 = 0xDD,
+    VK_OEM_7 = 0xDE,
 };
 
 // Keyboard hook: the context bit of the key flags (Alt down) and the transition bit (released).
 enum : DWORD { KF_ALTDOWN_BIT = 1u << 29, KF_UP_BIT = 1u << 31 };
+// Key flags of WM_KEYDOWN and friends (the high word of lParam): extended key, Alt down, key was
+// already down (auto-repeat), released.
+enum : UINT { KF_EXTENDED = 0x0100, KF_ALTDOWN = 0x2000, KF_REPEAT = 0x4000, KF_UP = 0x8000 };
 enum : int { WH_KEYBOARD = 2, HC_ACTION = 0 };
 
 // Dialog results and command ids of the standard buttons.

@@ -1,6 +1,10 @@
 #pragma once
 // CWnd: a window with a handle, messages, timers, focus, capture and geometry. Every window is
 // backed by a Qt widget; Qt events on it become the messages below and reach WindowProc.
+//
+// Where a message carries an object, the parameter is the platform's object itself:
+// WM_ERASEBKGND wParam is a CDC*, WM_SETFONT wParam a CFont*, WM_INITMENUPOPUP wParam a CMenu*,
+// WM_DROPFILES wParam an HDROP, WM_DRAWITEM lParam a DRAWITEMSTRUCT*.
 
 #include <string>
 
@@ -9,6 +13,7 @@
 class CDC;
 class CFont;
 class CMenu;
+struct CWndAccess;
 
 /// A window. An object is attached to a handle by Create, SubclassWindow or Attach; the handle
 /// may also be a widget created elsewhere (a host's window), which the object then subclasses.
@@ -20,6 +25,12 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
+
+    /// Z-order places for SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return GetSafeHwnd(); }
@@ -69,7 +80,11 @@ public:
     /// WM_COMMAND: the default routes a control's notification back to the control (reflection)
     /// and returns FALSE when nothing handled it.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    /// WM_NOTIFY: the default routes the notification back to the control that sent it.
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    /// A notification of this window (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM)
+    /// reflected from its parent. Return TRUE when handled; *result is the parent's answer.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     // ---- message handlers; the defaults do the default processing ----
 
@@ -152,6 +167,8 @@ public:
     // ---- relatives and texts ----
 
     CWnd* GetParent() const;
+    /// The top-level window this window is in (itself when it is one).
+    CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const;
     int SetDlgCtrlID(int id);
@@ -174,10 +191,24 @@ protected:
     virtual void PreSubclassWindow();
     /// Called once the window is gone (after WM_NCDESTROY).
     virtual void PostNcDestroy();
+
+private:
+    friend struct CWndAccess;
 };
 
 // ---- handle-level functions of the window system ----
 
+/// Creates a window with no object attached (CWnd::CreateEx without the object); x, y, width
+/// and height are in the parent's client coordinates for WS_CHILD windows. NULL on failure.
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, UINT id);
+/// Destroys a window and its children (WM_DESTROY, WM_NCDESTROY); a widget the platform did not
+/// create is only let go.
+BOOL DestroyWindow(HWND hWnd);
+/// The default processing of a message for a window: the class's own, then the generic one
+/// (texts, WM_CLOSE destroys, WM_SETCURSOR asks the parent then shows the class cursor,
+/// WM_ERASEBKGND fills with the class background).
+LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND hWnd);
@@ -188,6 +219,17 @@ BOOL ReleaseCapture();
 HWND GetParent(HWND hWnd);
 /// The window with the given control id among hWnd's children.
 HWND GetDlgItem(HWND hWnd, int id);
+BOOL SetWindowText(HWND hWnd, const char* text);
+/// Copies at most maxCount - 1 characters and a NUL; returns the length copied.
+int GetWindowText(HWND hWnd, char* buffer, int maxCount);
+BOOL SetDlgItemText(HWND hDlg, int id, const char* text);
+UINT GetDlgItemText(HWND hDlg, int id, char* buffer, int maxCount);
+BOOL IsWindowVisible(HWND hWnd);
+BOOL IsWindowEnabled(HWND hWnd);
+BOOL ShowWindow(HWND hWnd, int cmdShow);
+BOOL EnableWindow(HWND hWnd, BOOL enable);
+BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase);
+BOOL UpdateWindow(HWND hWnd);
 /// Sets the cursor shown now (over the window whose WM_SETCURSOR is being handled).
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL GetCursorPos(POINT* point);
@@ -201,6 +243,8 @@ HWND GetActiveWindow();
 
 /// Number of files in a drop (index 0xFFFFFFFF), or copies file index's path; returns its length.
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
+/// Where the files were dropped, in the client coordinates of the window that got them.
+BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
 
 /// The function a keyboard hook calls: code, virtual key, key flags.

@@ -2,7 +2,9 @@
 // Loopback helpers for the socket tests: a socket that records its notifications, a listener that
 // accepts into recording sockets, and bounded waits on the event loop.
 
-#include <QTest>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +15,20 @@
 namespace sockettest {
 
 inline constexpr int kWaitMs = 10000;
+inline constexpr int kTickMs = 10;
 inline constexpr char kLoopback[] = "127.0.0.1";
 
-/// Runs the event loop until the condition holds or the bound passes.
+/// Runs the event loop until the condition holds or the bound passes. A tick wakes the loop for
+/// conditions that no event announces.
 inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kWaitMs) {
-    return QTest::qWaitFor(condition, milliseconds);
+    const QDeadlineTimer deadline(milliseconds);
+    QTimer tick;
+    tick.start(kTickMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 enum class Event { kReceive, kSend, kOutOfBand, kAccept, kConnect, kClose };

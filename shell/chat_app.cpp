@@ -28,7 +28,9 @@ struct ModuleStarter {
 
 }  // namespace
 
-CChatApp::CChatApp() { GetChatState()->m_chatDlg = nullptr; }
+CChatApp::CChatApp() {
+    GetChatState()->m_chatDlg = nullptr;
+}
 
 BOOL CChatApp::InitInstance() {
     // the socket layer's answer does not matter here: a failing socket shows when it is used

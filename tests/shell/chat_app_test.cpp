@@ -1,12 +1,13 @@
 // The application object: started when the module is loaded, named by its string resource, with
 // the settings under the module's key.
+#include "shell/chat_app.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <string>
 
 #include "platform/win_app.h"
-#include "shell/chat_app.h"
 #include "tests/support/temp_home.h"
 
 namespace {

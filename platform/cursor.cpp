@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/qt_cursor.h"
 #include "platform/qt_handles.h"
@@ -43,9 +44,21 @@ QHash<QWidget*, SavedCursor>& SavedCursors() {
     return saved;
 }
 
+// Cursor handles live as long as the program; the tables are never destroyed, so no handle is
+// left to a cursor torn down after the application object.
 std::map<UINT, HCURSOR>& ResourceCursors() {
-    static std::map<UINT, HCURSOR> cursors;
-    return cursors;
+    static auto* cursors = new std::map<UINT, HCURSOR>;
+    return *cursors;
+}
+
+QHash<int, HCURSOR>& ShapeCursors() {
+    static auto* cursors = new QHash<int, HCURSOR>;
+    return *cursors;
+}
+
+std::vector<HCURSOR>& OtherCursors() {
+    static auto* cursors = new std::vector<HCURSOR>;
+    return *cursors;
 }
 
 HCURSOR g_current = nullptr;
@@ -73,14 +86,14 @@ QWidget* WidgetUnderPointer() {
 }  // namespace
 
 HCURSOR CursorFromQCursor(const QCursor& cursor) {
-    static QHash<int, HCURSOR> shapes;
     const Qt::CursorShape shape = cursor.shape();
     if (shape != Qt::BitmapCursor) {
-        HCURSOR& handle = shapes[shape];
+        HCURSOR& handle = ShapeCursors()[shape];
         if (!handle) handle = new HCURSOR__{cursor};
         return handle;
     }
-    return new HCURSOR__{cursor};
+    OtherCursors().push_back(new HCURSOR__{cursor});
+    return OtherCursors().back();
 }
 
 HCURSOR LoadStandardCursor(UINT id) {

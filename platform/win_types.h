@@ -37,6 +37,9 @@ using HDC = HDC__*;
 /// A keyboard hook handle.
 struct HHOOK__;
 using HHOOK = HHOOK__*;
+/// A menu handle (see CMenu).
+struct HMENU__;
+using HMENU = HMENU__*;
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

@@ -290,6 +290,7 @@ void WindowRecord::ResizeSurface() {
 void WindowRecord::SurfaceChanged(const QRect& rect) {
     if (!m_widget) return;
     m_surfaceUsed = true;
+    if (m_inPaint) return;
     if (rect.isEmpty()) m_widget->update();
     else m_widget->update(rect);
 }
@@ -380,6 +381,13 @@ bool WindowRecord::FilterEvent(QWidget* receiver, QEvent* event) {
 }
 
 bool WindowRecord::OnPaint(QEvent* event) {
+    m_inPaint = true;
+    const bool handled = Paint(event);
+    m_inPaint = false;
+    return handled;
+}
+
+bool WindowRecord::Paint(QEvent* event) {
     auto* paint = static_cast<QPaintEvent*>(event);
     const HWND self = hwnd();
     if (plain) {
@@ -402,17 +410,15 @@ bool WindowRecord::OnPaint(QEvent* event) {
         return true;
     }
     m_invalid = QRegion();
+    if (!wnd && !m_surfaceUsed) return false;
     bool ownPainting = true;
-    if (wnd) {
-        paintRegion = paint->rect();
-        ownPainting = SendEventMessage(self, WM_PAINT, 0, 0).defaulted;
-        paintRegion = QRect();
-        if (!m_widget) return true;
-    } else if (!m_surfaceUsed) {
-        return false;
-    }
+    // The region stays readable while the widget paints itself too (a class painting in Qt).
+    paintRegion = paint->rect();
+    if (wnd) ownPainting = SendEventMessage(self, WM_PAINT, 0, 0).defaulted;
     // The widget paints itself first; what was drawn through device contexts lies over it.
-    if (ownPainting) static_cast<QObject*>(m_widget.data())->event(event);
+    if (m_widget && ownPainting) static_cast<QObject*>(m_widget.data())->event(event);
+    paintRegion = QRect();
+    if (!m_widget) return true;
     if (m_surfaceUsed && !m_surface.isNull()) {
         QPainter painter(m_widget.data());
         painter.drawImage(paint->rect(), m_surface, paint->rect());

@@ -110,6 +110,7 @@ private:
     QWidget* Viewport() const;
     bool FilterEvent(QWidget* receiver, QEvent* event);
     bool OnPaint(QEvent* event);
+    bool Paint(QEvent* event);
     bool OnMouse(QWidget* receiver, QEvent* event);
     bool OnKey(QEvent* event);
     bool OnFocus(QEvent* event);
@@ -140,6 +141,8 @@ private:
     bool m_surfaceUsed = false;
     QRegion m_invalid;
     bool m_eraseBackground = false;
+    /// The widget's paint event is being handled: the surface reaches the screen at its end.
+    bool m_inPaint = false;
 };
 
 /// What a message translated from a Qt event came to.

@@ -288,6 +288,8 @@ HWND CreateWindowFor(CWnd* wnd, DWORD exStyle, const char* className, const char
     args.className = className;
     QWidget* widget = MakeWidget(info, args);
     if (!widget) return nullptr;
+    if (args.plain) info.plain = true;
+    info.classStyle |= args.extraClassStyle;
     if ((style & WS_CHILD) && widget->parentWidget() != parentWidget) widget->setParent(parentWidget);
     if (!(style & WS_CHILD) && !widget->isWindow()) widget->setWindowFlag(Qt::Window);
     // Hidden until WS_VISIBLE says otherwise: a child would otherwise show with its parent.

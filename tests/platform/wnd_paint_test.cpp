@@ -30,6 +30,13 @@ public:
 
 QWidget* MakeButton(const WindowCreateArgs& args) { return new QPushButton(QStringFromAnsi(args.text), args.parent); }
 
+/// An owner-drawn kind of button: this one window is plain.
+QWidget* MakeOwnerDrawnButton(const WindowCreateArgs& args) {
+    args.plain = true;
+    args.extraClassStyle = CS_DBLCLKS;
+    return new QPushButton(QStringFromAnsi(args.text), args.parent);
+}
+
 TEST(WndPaint, PlainWindowErasesToItsClassBackground) {
     const char* className = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, kBlue);
     EXPECT_STREQ(className, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, kBlue));
@@ -125,6 +132,22 @@ TEST(WndPaint, ControlsShowDrawingOverTheirOwnPainting) {
     EXPECT_EQ(after.pixelColor(2, 2), QColor(Qt::magenta));
     EXPECT_EQ(after.pixelColor(40, 15), before.pixelColor(40, 15));
     EXPECT_GE(button.Count(WM_PAINT), 1);
+}
+
+TEST(WndPaint, AFactoryCanMakeOneWindowPlain) {
+    RegisterWindowFactory("TestOwnerButton", MakeOwnerDrawnButton);
+    RecorderWnd parent;
+    PaintingWnd button;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(button.Create("TestOwnerButton", "OK", WS_CHILD | WS_VISIBLE, TestRect(10, 10, 80, 40), &parent, 1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.widget()));
+    const QImage shown = button.widget()->grab().toImage();
+    // Nothing of the push button's own painting: the white background and the red square.
+    EXPECT_EQ(shown.pixelColor(70, 5), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(15, 15), QColor(Qt::red));
+    QTest::mouseDClick(button.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(button.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(button.Count(WM_LBUTTONDBLCLK), 1);
 }
 
 }  // namespace

@@ -26,10 +26,12 @@ struct StandardCursor {
 };
 
 constexpr StandardCursor kStandardCursors[] = {
-    {IDC_ARROW, Qt::ArrowCursor},       {IDC_IBEAM, Qt::IBeamCursor},     {IDC_WAIT, Qt::WaitCursor},
-    {IDC_CROSS, Qt::CrossCursor},       {IDC_UPARROW, Qt::UpArrowCursor}, {IDC_SIZENWSE, Qt::SizeFDiagCursor},
-    {IDC_SIZENESW, Qt::SizeBDiagCursor}, {IDC_SIZEWE, Qt::SizeHorCursor}, {IDC_SIZENS, Qt::SizeVerCursor},
-    {IDC_SIZEALL, Qt::SizeAllCursor},   {IDC_NO, Qt::ForbiddenCursor},    {IDC_HAND, Qt::PointingHandCursor},
+    {IDC_ARROW, Qt::ArrowCursor},        {IDC_IBEAM, Qt::IBeamCursor},
+    {IDC_WAIT, Qt::WaitCursor},          {IDC_CROSS, Qt::CrossCursor},
+    {IDC_UPARROW, Qt::UpArrowCursor},    {IDC_SIZENWSE, Qt::SizeFDiagCursor},
+    {IDC_SIZENESW, Qt::SizeBDiagCursor}, {IDC_SIZEWE, Qt::SizeHorCursor},
+    {IDC_SIZENS, Qt::SizeVerCursor},     {IDC_SIZEALL, Qt::SizeAllCursor},
+    {IDC_NO, Qt::ForbiddenCursor},       {IDC_HAND, Qt::PointingHandCursor},
     {IDC_APPSTARTING, Qt::BusyCursor},
 };
 
@@ -135,11 +137,15 @@ void RestoreCursorOn(QWidget* widget) {
     SavedCursor entry = *it;
     saved.erase(it);
     if (entry.widget.isNull()) return;
-    if (entry.own) widget->setCursor(*entry.own);
-    else widget->unsetCursor();
+    if (entry.own)
+        widget->setCursor(*entry.own);
+    else
+        widget->unsetCursor();
 }
 
-void SetCursorTarget(QWidget* widget) { g_target = widget; }
+void SetCursorTarget(QWidget* widget) {
+    g_target = widget;
+}
 
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = g_current;

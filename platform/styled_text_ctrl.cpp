@@ -18,6 +18,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "platform/gdi_handle.h"
 #include "platform/meta_file_record.h"
 #include "platform/qt_handles.h"
 #include "platform/window_factory.h"
@@ -27,8 +28,8 @@ namespace {
 
 /// Character property that marks the characters of an embedded item with its number.
 constexpr int kItemProperty = QTextFormat::UserProperty + 1;
-/// Size of the text of a new document, in pixels (12 points on a 96-dpi display).
-constexpr int kDefaultPixelSize = 16;
+/// Size of the text of a new document: 12 points on a 96-dpi display, as a logical-font height.
+constexpr LONG kDefaultFontHeight = -16;
 /// Longest hot-text string taken from an item record.
 constexpr std::size_t kMaxItemText = 4096;
 /// The spacing words of a picture item: extra pixels left, above, right and below it.
@@ -121,11 +122,12 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
     root.setMargin(0);
     document()->rootFrame()->setFrameFormat(root);
 
-    m_insertFormat.setFontFamilies({StyledTextDefaultFace()});
-    m_insertFormat.setProperty(QTextFormat::FontPixelSize, kDefaultPixelSize);
+    const QByteArray face = StyledTextDefaultFace().toLatin1();
+    std::strncpy(m_logFont.lfFaceName, face.constData(), LF_FACESIZE - 1);
+    m_logFont.lfHeight = kDefaultFontHeight;
     m_insertFormat.setForeground(QColorFromColorref(m_textColor));
     SetStyleBits(0);
-    document()->setDefaultFont(m_insertFormat.font());
+    SetFont(&m_logFont, false);
 
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QAbstractSlider::actionTriggered, this, &CStyledTextCtrl::OnScrollAction);
@@ -136,7 +138,7 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
 
 CStyledTextCtrl::~CStyledTextCtrl() {
     Documents().erase(m_document);
-    for (auto& [number, item] : m_items) DeleteMetaFile(static_cast<HMETAFILE>(item.metafile));
+    for (auto& [number, item] : m_items) ForgetItem(item);
 }
 
 CStyledTextCtrl* CStyledTextCtrl::FromDocument(STCDOC document) {
@@ -167,6 +169,12 @@ bool CStyledTextCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         return true;
     case STC_UPDATE_SCROLLBARS:
         GetDocHeight();
+        return true;
+    case STC_SET_FONT:
+        SetFont(reinterpret_cast<const LOGFONT*>(lParam), wParam != 0);
+        return true;
+    case STC_GET_FONT:
+        GetFont(reinterpret_cast<LOGFONT*>(lParam));
         return true;
     case STC_SET_STYLE_BITS:
         SetStyleBits(static_cast<DWORD>(lParam));
@@ -232,6 +240,30 @@ void CStyledTextCtrl::GetScrollPos(LONG* out) const {
     if (!out) return;
     out[0] = verticalScrollBar()->value();
     out[1] = horizontalScrollBar()->value();
+}
+
+void CStyledTextCtrl::SetFont(const LOGFONT* font, bool redraw) {
+    if (!font) return;
+    if (font != &m_logFont) m_logFont = *font;
+    m_logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    // Face and size only: the styles are the style bits' business.
+    const QFont qfont = QFontFromLogFont(m_logFont);
+    QTextCharFormat face;
+    face.setFontFamilies(qfont.families());
+    face.setProperty(QTextFormat::FontPixelSize, qfont.pixelSize());
+    face.setFontKerning(false);
+    m_insertFormat.merge(face);
+    QTextCursor selection = textCursor();
+    if (selection.hasSelection()) selection.mergeCharFormat(face);
+    QFont defaultFont = document()->defaultFont();
+    defaultFont.setFamilies(qfont.families());
+    defaultFont.setPixelSize(qfont.pixelSize());
+    document()->setDefaultFont(defaultFont);
+    if (redraw) Redraw();
+}
+
+void CStyledTextCtrl::GetFont(LOGFONT* font) const {
+    if (font) *font = m_logFont;
 }
 
 void CStyledTextCtrl::SetStyleBits(DWORD bits) {
@@ -443,11 +475,19 @@ void CStyledTextCtrl::DropMissingItems() {
             ++it;
             continue;
         }
-        DeleteMetaFile(static_cast<HMETAFILE>(it->second.metafile));
+        ForgetItem(it->second);
         if (!it->second.pictureName.isEmpty())
             document()->addResource(QTextDocument::ImageResource, it->second.pictureName, QVariant());
         it = m_items.erase(it);
     }
+}
+
+void CStyledTextCtrl::ForgetItem(Item& item) {
+    // A picture's metafile was taken over with its key.
+    if (!item.metafile) return;
+    StcReleaseKey(item.record.itemData);
+    DeleteMetaFile(static_cast<HMETAFILE>(item.metafile));
+    item.metafile = nullptr;
 }
 
 QRectF CStyledTextCtrl::CharacterRect(int position) const {

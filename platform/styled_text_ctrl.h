@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <map>
 
+#include "platform/font.h"
 #include "platform/styled_text_api.h"
 
 class QAbstractSlider;
@@ -61,6 +62,8 @@ private:
     // ---- message handlers ----
     LRESULT GetDocHeight() const;
     void GetScrollPos(LONG* out) const;
+    void SetFont(const LOGFONT* font, bool redraw);
+    void GetFont(LOGFONT* font) const;
     void SetStyleBits(DWORD bits);
     DWORD GetStyleBits() const;
     void SetTextColor(COLORREF color);
@@ -82,6 +85,8 @@ private:
     WORD NextItemNumber();
     WORD InsertPicture(QTextCursor& cursor, Item& item, WORD number);
     WORD InsertHotText(QTextCursor& cursor, Item& item, WORD number);
+    /// Frees what an item owns.
+    static void ForgetItem(Item& item);
     /// Forgets the items no longer in the document.
     void DropMissingItems();
     /// The item number stored in the character at a position, 0 for none.
@@ -101,6 +106,8 @@ private:
     DWORD m_notifyFlags = 0;
     DWORD m_styleBits = 0;
     COLORREF m_textColor = 0;
+    /// The font last set: its face and size are those of the text inserted next.
+    LOGFONT m_logFont;
     /// Colour, styles and font of the text inserted next.
     QTextCharFormat m_insertFormat;
     std::map<WORD, Item> m_items;
@@ -117,4 +124,5 @@ private:
 QWidget* CreateStyledTextCtrl(const struct WindowCreateArgs& args);
 bool StyledTextClassProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 /// The library's current default face (StcLibraryStartup).
+
 QString StyledTextDefaultFace();

@@ -132,6 +132,7 @@ private:
     bool m_retired = false;
     bool m_filtering = false;
     bool m_hadMouseTracking = false;
+    bool m_hadAcceptDrops = false;
     bool m_viewportHadMouseTracking = false;
     bool m_shown = false;
     bool m_rightPressHandled = false;

@@ -228,7 +228,7 @@ TEST_F(StyledTextTest, SavePlainTextWritesTheWholeText) {
     Insert("first line\r\nsecond ");
     InsertLink("a link", this);
     int node = 0;
-    InsertPicture(8, 8, Qt::red, &node);
+    InsertPicture(8, 8, RGB(255, 0, 0), &node);
     Insert(" caf\xE9\r\n");
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
@@ -248,6 +248,85 @@ TEST_F(StyledTextTest, CopyPutsTheSelectionOnTheClipboard) {
     control->setTextCursor(user);
     display.SendMessage(WM_COPY);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("me"));
+}
+
+}  // namespace
+
+namespace {
+
+LOGFONT PointFont(int tenths, const char* face) {
+    CFont font;
+    font.CreatePointFont(tenths, face);
+    LOGFONT logFont;
+    font.GetLogFont(&logFont);
+    return logFont;
+}
+
+TEST_F(StyledTextTest, FontAppliesToTheSelectionAndWhatFollowsButKeepsStyles) {
+    Send(STC_SET_STYLE_BITS, 0, STC_STYLE_BOLD);
+    Insert("old");
+    LOGFONT arial = PointFont(100, "Arial");
+    Send(STC_SET_FONT, 0, reinterpret_cast<LPARAM>(&arial));
+    // Nothing selected: only text to come changes.
+    EXPECT_NE(FormatAt(0).property(QTextFormat::FontPixelSize).toInt(), 13);
+    Insert("new");
+    EXPECT_EQ(FormatAt(3).property(QTextFormat::FontPixelSize).toInt(), 13);
+    EXPECT_EQ(FormatAt(3).fontFamilies().toStringList().value(0), QStringLiteral("Liberation Sans"));
+
+    LOGFONT big = PointFont(240, "Courier New");
+    Send(STC_SELECT_ALL);
+    Send(STC_SET_FONT, 1, reinterpret_cast<LPARAM>(&big));
+    for (int position : {0, 4}) {
+        EXPECT_EQ(FormatAt(position).property(QTextFormat::FontPixelSize).toInt(), 32);
+        EXPECT_EQ(FormatAt(position).fontFamilies().toStringList().value(0), QStringLiteral("Liberation Mono"));
+        EXPECT_EQ(FormatAt(position).fontWeight(), QFont::Bold);
+    }
+    LOGFONT back{};
+    Send(STC_GET_FONT, 0, reinterpret_cast<LPARAM>(&back));
+    EXPECT_STREQ(back.lfFaceName, "Courier New");
+    EXPECT_EQ(back.lfHeight, big.lfHeight);
+}
+
+TEST_F(StyledTextTest, NewDocumentsUseTheLibraryFace) {
+    LOGFONT current{};
+    Send(STC_GET_FONT, 0, reinterpret_cast<LPARAM>(&current));
+    EXPECT_STREQ(current.lfFaceName, "Times New Roman");
+    Insert("x");
+    EXPECT_EQ(FormatAt(0).fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+}
+
+TEST(StyledTextMetaFile, RecordsCopiesAndPlaysThemScaled) {
+    HMETAFILE metafile = RecordSolidPicture(4, 2, RGB(0, 0, 255));
+    MetaFileRecord* record = MetaFileRecord::FromHandle(metafile);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Extent(), QSize(4, 2));
+    const QImage played = record->Render(QSize(8, 8));
+    EXPECT_EQ(QColor(played.pixel(0, 0)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(played.pixel(7, 7)), QColor(0, 0, 255));
+    EXPECT_TRUE(DeleteMetaFile(metafile));
+    EXPECT_FALSE(DeleteMetaFile(metafile));
+    EXPECT_EQ(MetaFileRecord::FromHandle(metafile), nullptr);
+}
+
+TEST(StyledTextMetaFile, OnlyPlainCopiesAreRecorded) {
+    CBitmap bitmap;
+    bitmap.CreateBitmap(2, 2, 1, 32, nullptr);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    CMetaFileDC recorder;
+    EXPECT_FALSE(recorder.BitBlt(0, 0, 2, 2, &memory, 0, 0, SRCCOPY));
+    EXPECT_FALSE(recorder.Create("file.wmf"));
+    ASSERT_TRUE(recorder.Create());
+    EXPECT_FALSE(recorder.Create());
+    EXPECT_FALSE(recorder.BitBlt(0, 0, 2, 2, &memory, 0, 0, SRCINVERT));
+    EXPECT_FALSE(recorder.BitBlt(0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
+    EXPECT_TRUE(recorder.BitBlt(0, 0, 2, 2, &memory, 0, 0, SRCCOPY));
+    memory.SelectObject(old);
+    HMETAFILE metafile = recorder.Close();
+    EXPECT_NE(metafile, nullptr);
+    EXPECT_EQ(recorder.Close(), nullptr);
+    DeleteMetaFile(metafile);
 }
 
 }  // namespace

@@ -20,11 +20,22 @@
 
 inline constexpr UINT kDisplayId = 1002;
 
-/// A metafile recorder that takes a picture straight from the test.
-class PictureRecorder : public CMetaFileDC {
-public:
-    void Draw(const QImage& picture) { Recording()->Add(QRect(QPoint(0, 0), picture.size()), picture); }
-};
+/// A metafile of a solid-colour picture, recorded the way the display records an avatar: the
+/// bitmap in a memory device context, copied into the metafile device context.
+inline HMETAFILE RecordSolidPicture(int width, int height, COLORREF color) {
+    CBitmap bitmap;
+    bitmap.CreateBitmap(width, height, 1, 32, nullptr);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, width, height, color);
+    CMetaFileDC recorder;
+    recorder.Create();
+    recorder.SetMapMode(MM_ANISOTROPIC);
+    recorder.BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+    return recorder.Close();
+}
 
 class StyledTextTest : public ::testing::Test {
 protected:
@@ -80,14 +91,8 @@ protected:
     }
 
     /// A picture item of a solid colour at the insertion point; returns its number.
-    WORD InsertPicture(int width, int height, QColor color, const void* node, HMETAFILE* metafileOut = nullptr) {
-        PictureRecorder recorder;
-        recorder.Create();
-        recorder.SetMapMode(MM_ANISOTROPIC);
-        QImage picture(width, height, QImage::Format_RGB32);
-        picture.fill(color);
-        recorder.Draw(picture);
-        HMETAFILE metafile = recorder.Close();
+    WORD InsertPicture(int width, int height, COLORREF color, const void* node, HMETAFILE* metafileOut = nullptr) {
+        HMETAFILE metafile = RecordSolidPicture(width, height, color);
         if (metafileOut) *metafileOut = metafile;
         StcItemRecord record{};
         record.type = STC_ITEM_PICTURE;

@@ -69,7 +69,7 @@ TEST_F(StyledTextTest, PictureIsPlayedIntoItsRectangleWithSpacing) {
     Insert("avatar ");
     int node = 0;
     HMETAFILE metafile = nullptr;
-    const WORD picture = InsertPicture(20, 10, Qt::red, &node, &metafile);
+    const WORD picture = InsertPicture(20, 10, RGB(255, 0, 0), &node, &metafile);
     ASSERT_NE(picture, 0);
     Insert(" says hi");
     EXPECT_EQ(StcTextLength(document), 7 + 1 + 8);
@@ -92,21 +92,22 @@ TEST_F(StyledTextTest, PictureIsPlayedIntoItsRectangleWithSpacing) {
     const QPoint centre = PointOf(7);
     EXPECT_EQ(QColor(shot.pixel(centre)), QColor(Qt::red));
 
-    // Deleting the text deletes the item and its metafile.
+    // Deleting the text deletes the item, its metafile and the metafile's key.
     EXPECT_NE(MetaFileRecord::FromHandle(metafile), nullptr);
+    const DWORD key = StcKeyFromPointer(metafile);
     StcRange all{0, StcTextLength(document)};
     StcDeleteRange(document, &all, STC_DRAW_NOW);
     EXPECT_EQ(MetaFileRecord::FromHandle(metafile), nullptr);
     EXPECT_FALSE(Send(STC_GET_ITEM, picture, reinterpret_cast<LPARAM>(&record)));
     EXPECT_EQ(record.userTag, 0u);
-    StcReleaseKey(StcKeyFromPointer(metafile));
+    EXPECT_EQ(StcPointerFromKey(key), nullptr);
 }
 
 TEST_F(StyledTextTest, ItemsGoAtTheInsertionPointAndTextFollowsThem) {
     Insert("ab");
     Send(STC_MOVE_CARET, STC_CARET_DOC_END);
     int node = 0;
-    InsertPicture(4, 4, Qt::blue, &node);
+    InsertPicture(4, 4, RGB(0, 0, 255), &node);
     EXPECT_EQ(Selection(), std::make_pair(LONG(3), LONG(3)));
     Insert("c");
     EXPECT_EQ(FormatAt(3).isImageFormat(), false);
@@ -150,7 +151,7 @@ TEST_F(StyledTextTest, PressMoveReleaseAndDoubleClickInAnItem) {
     log.Attach(parent);
     Send(STC_SET_NOTIFY_FLAGS, 0, STC_NOTIFY_ITEM_EVENTS);
     int node = 0;
-    InsertPicture(30, 30, Qt::green, &node);
+    InsertPicture(30, 30, RGB(0, 255, 0), &node);
     Insert(" name");
     const QPoint on = PointOf(0);
     SendMouse(QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);

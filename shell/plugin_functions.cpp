@@ -108,14 +108,22 @@ bool AttachPluginWindow(PluginInstance* record, HWND browserWindow) {
     return true;
 }
 
-// Sizes the plug-in window by the outer size of the window the browser gave now.
+// Sizes the plug-in window by the outer size of the window the browser gave now. A later window
+// that nobody holds is looked at through a short attachment: the window system knows only the
+// windows it was handed.
 void ResizePluginWindow(CPluginWnd* pluginWnd, HWND browserWindow) {
+    CWnd visitor;
     CWnd* browser = CWnd::FromHandle(browserWindow);
+    if (browser == nullptr) {
+        if (!visitor.Attach(browserWindow)) return;
+        browser = &visitor;
+    }
     CRect outer;
     browser->GetWindowRect(&outer);
     pluginWnd->OnSize(SIZE_RESTORED, outer.Width(), outer.Height());
     browser->Invalidate(TRUE);
     browser->UpdateWindow();
+    if (browser == &visitor) visitor.Detach();
 }
 
 }  // namespace

@@ -62,14 +62,23 @@ void AnswerNextBox(AnsweredBox* answer, QDeadlineTimer deadline = QDeadlineTimer
     });
 }
 
-// A plug-in window that only records what the streams hand it.
+struct SizeCall {
+    UINT type;
+    int cx;
+    int cy;
+    bool operator==(const SizeCall&) const = default;
+};
+
+// A plug-in window that only records what the plug-in functions hand it.
 class RecordingPluginWnd : public CPluginWnd {
 public:
+    void OnSize(UINT type, int cx, int cy) override { sizes.push_back({type, cx, cy}); }
     void OpenChatFile(const char* path) override { opened.emplace_back(path); }
     void StoreDownloadedFile(const char* path, const char* url) override { stored.emplace_back(path, url); }
 
     std::vector<std::string> opened;
     std::vector<std::pair<std::string, std::string>> stored;
+    std::vector<SizeCall> sizes;
 };
 
 class PluginWindow : public ::testing::Test {
@@ -81,13 +90,16 @@ protected:
         setenv("TMPDIR", QFile::encodeName(tempDir_.path()).constData(), 1);
         ASSERT_EQ(NP_GetEntryPoints(&funcs_), NPERR_NO_ERROR);
         ASSERT_EQ(funcs_.newp(nullptr, &instance_, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_NO_ERROR);
-        host_ = new QWidget;
-        host_->resize(480, 320);
-        host_->show();
+        // the browser's window is a child of its own top-level window, as in a browser
+        top_ = new QWidget;
+        top_->resize(800, 600);
+        host_ = new QWidget(top_);
+        host_->setGeometry(0, 0, 480, 320);
+        top_->show();
     }
     void TearDown() override {
         if (instance_.pdata != nullptr) funcs_.destroy(&instance_, nullptr);
-        delete host_;
+        delete top_;
         unsetenv("TMPDIR");
     }
 
@@ -124,6 +136,7 @@ protected:
     NPPluginFuncs funcs_{};
     NPP_t instance_{};
     NPWindow window_{};
+    QWidget* top_ = nullptr;
     QWidget* host_ = nullptr;
 };
 
@@ -173,8 +186,8 @@ TEST_F(PluginWindow, ALaterHandleOnlyResizes) {
     CPluginWnd* pluginWnd = Record()->window;
     CChatDlg* chatDlg = pluginWnd->m_chatDlg;
 
-    QWidget other;
-    other.resize(300, 200);
+    QWidget other(top_);
+    other.setGeometry(480, 0, 300, 200);
     other.show();
     ASSERT_EQ(SetWindow(&other), NPERR_NO_ERROR);
     EXPECT_EQ(Record()->window, pluginWnd);
@@ -182,7 +195,24 @@ TEST_F(PluginWindow, ALaterHandleOnlyResizes) {
     EXPECT_EQ(CWnd::FromHandlePermanent(HandleOf(&other)), nullptr) << "not taken over";
     EXPECT_TRUE(other.findChildren<QWidget*>().isEmpty());
     EXPECT_EQ(pluginWnd->m_chatDlg, chatDlg);
-    EXPECT_EQ(ClientRectOf(chatDlg), CRect(0, 0, 300, 200)) << "sized by the new handle";
+    // the chat window's own layout keeps it on the plug-in window's client area
+    EXPECT_EQ(ClientRectOf(chatDlg), CRect(0, 0, 480, 320));
+}
+
+TEST_F(PluginWindow, EverySetWindowSizesByTheGivenWindowsOuterSize) {
+    auto* recorder = new RecordingPluginWnd;
+    Record()->window = recorder;  // owned by the record now; destroyed with the instance
+    QWidget other(top_);
+    other.setGeometry(480, 0, 300, 200);
+    other.show();
+    ASSERT_EQ(SetWindow(&other), NPERR_NO_ERROR);
+    ASSERT_EQ(SetWindow(host_), NPERR_NO_ERROR);
+    ASSERT_EQ(recorder->sizes.size(), 2u);
+    EXPECT_EQ(recorder->sizes[0], (SizeCall{SIZE_RESTORED, 300, 200}));
+    EXPECT_EQ(recorder->sizes[1], (SizeCall{SIZE_RESTORED, 480, 320}));
+    EXPECT_EQ(CWnd::FromHandlePermanent(HandleOf(&other)), nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(HandleOf(host_)), nullptr)
+        << "a record with a window never subclasses";
 }
 
 TEST_F(PluginWindow, ResizingTheBrowserWindowLaysOutAgain) {

@@ -117,6 +117,9 @@ public:
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QComboBox::focusNextPrevChild(next) : true;
+    }
     /// The window is as high as the field; a larger height given to it is the open list's.
     void resizeEvent(QResizeEvent* event) override {
         int fieldHeight = sizeHint().height();

@@ -220,6 +220,9 @@ private:
     LimitValidator* m_validator = nullptr;
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QLineEdit::focusNextPrevChild(next) : true;
+    }
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
         NotifyParent(this, EN_SETFOCUS);
@@ -293,6 +296,9 @@ public:
     void ScrollCaret() override { ensureCursorVisible(); }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QPlainTextEdit::focusNextPrevChild(next) : true;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         // without ES_WANTRETURN, Enter belongs to the dialog (its default button)

@@ -254,6 +254,9 @@ public:
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QWidget::focusNextPrevChild(next) : true;
+    }
     void paintEvent(QPaintEvent* event) override {
         if (OwnerDraw()) return;
         QPainter painter(this);

@@ -244,6 +244,9 @@ public:
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QTextEdit::focusNextPrevChild(next) : true;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         // one line holds no line break: Enter belongs to the owner of the box

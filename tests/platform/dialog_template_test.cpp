@@ -3,6 +3,8 @@
 // focus on the first tab stop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/qt_handles.h"
@@ -117,6 +119,73 @@ TEST_F(DialogTemplateTest, PopupHasTheCaptionAndInitialListsAndFocusesTheFirstTa
     dialog.ShowWindow(SW_SHOW);
     widget->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == dialog.GetDlgItem(kEdit)->GetSafeHwnd(); }));
+}
+
+/// The chat window's name list: rows measured and drawn by itself, Tab to another control.
+class NameList : public CListBox {
+public:
+    int measures = 0;
+    int draws = 0;
+    CWnd* tabTarget = nullptr;
+
+    void MeasureItem(MEASUREITEMSTRUCT* measure) override {
+        ++measures;
+        measure->itemHeight = 15;
+    }
+    void DrawItem(DRAWITEMSTRUCT*) override { ++draws; }
+    void OnChar(UINT ch, UINT repeat, UINT flags) override {
+        CListBox::OnChar(ch, repeat, flags);
+        if (ch == VK_TAB && tabTarget) tabTarget->SetFocus();
+    }
+};
+
+class ChatLikeDialog : public CDialog {
+public:
+    NameList names;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        names.SubclassDlgItem(kNameList, this);
+        names.tabTarget = GetDlgItem(kEmotionList);
+        names.AddString("me");
+        names.AddString("Anne");
+        return TRUE;
+    }
+};
+
+TEST_F(DialogTemplateTest, ASubclassedOwnerDrawnListIsMeasuredOnceByItsObject) {
+    ChatLikeDialog dialog;
+    ASSERT_TRUE(dialog.Create(kChildTemplate, &m_parent));
+    dialog.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(WaitFor([&] { return dialog.names.draws >= 2; }));
+    EXPECT_EQ(dialog.names.measures, 1);
+    EXPECT_EQ(dialog.names.GetItemHeight(0), 15);
+}
+
+TEST_F(DialogTemplateTest, TabMovesTheFocusOnlyInsideATopLevelDialog) {
+    // in the chat window (a child dialog) Tab is the control's own business
+    ChatLikeDialog child;
+    ASSERT_TRUE(child.Create(kChildTemplate, &m_parent));
+    child.ShowWindow(SW_SHOW);
+    m_parent.widget()->activateWindow();
+    QWidget* names = WidgetFromHwnd(child.names.GetSafeHwnd());
+    names->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == names; }));
+    QTest::keyClick(names, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetFromHwnd(::GetDlgItem(child.GetSafeHwnd(), kEmotionList)));
+    child.DestroyWindow();
+
+    // in a pop-up dialog Tab goes to the next tab stop
+    CDialog form;
+    ASSERT_TRUE(form.Create(kFormTemplate, &m_parent));
+    form.ShowWindow(SW_SHOW);
+    QWidget* edit = WidgetFromHwnd(::GetDlgItem(form.GetSafeHwnd(), kEdit));
+    WidgetFromHwnd(form.GetSafeHwnd())->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetFromHwnd(::GetDlgItem(form.GetSafeHwnd(), kLinkEdit)));
 }
 
 TEST_F(DialogTemplateTest, UnknownTemplateFails) {

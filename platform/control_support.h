@@ -65,7 +65,9 @@ inline void NotifyParent(const QWidget* widget, UINT code) {
 
 /// Tab moves the focus between controls only inside a top-level dialog (the dialog manager's
 /// job); elsewhere a control leaves Tab to its window's own handling of WM_CHAR.
-inline bool TabMovesFocus(const QWidget* widget) { return qobject_cast<const QDialog*>(widget->window()) != nullptr; }
+inline bool TabMovesFocus(const QWidget* widget) {
+    return qobject_cast<const QDialog*>(widget->window()) != nullptr;
+}
 
 /// Case-insensitive comparison of two 8-bit texts as the list controls sort them.
 inline int CompareNoCase(const std::string& a, const std::string& b) {

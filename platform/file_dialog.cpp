@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/message_pump.h"
 #include "platform/qt_handles.h"
 #include "platform/wnd.h"
 
@@ -63,7 +64,11 @@ int CFileDialog::DoModal() {
     if (!m_fileName.empty()) dialog.selectFile(QStringFromAnsi(m_fileName.c_str()));
 
     // 2. run it; the chosen path is kept for GetPathName
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+    bool finished = false;
+    QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
+    dialog.show();
+    RunModalLoop([&finished] { return finished; });
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     m_pathName = AnsiFromQString(dialog.selectedFiles().constFirst());
     return IDOK;
 }

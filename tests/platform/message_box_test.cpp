@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/qt_handles.h"
+#include "platform/wnd.h"
 #include "tests/platform/modal_answerer.h"
 
 using modal_test::AnswerNextModal;
@@ -118,6 +120,25 @@ TEST(MessageBox, TimersKeepTickingWhileTheBoxWaits) {
     ClickOnNextModal(QStringLiteral("OK"), [&] { return ticks >= 3; });
     EXPECT_EQ(MessageBox(nullptr, "Waiting", "Caption", MB_OK), IDOK);
     EXPECT_GE(ticks, 3);
+}
+
+TEST(MessageBox, AnOwnedBoxIsModalToItsOwnersWindowOnly) {
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* ownerWindow = nullptr;
+    AnswerNextModal([&](QWidget* modal) {
+        modality = modal->windowModality();
+        ownerWindow = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        modal_test::FindButton(modal, QStringLiteral("OK"))->click();
+    });
+    EXPECT_EQ(
+        MessageBox(owner.GetSafeHwnd(), "No current connection.", "Not Connected", MB_OK | MB_ICONWARNING),
+        IDOK);
+    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_EQ(ownerWindow, WidgetFromHwnd(owner.GetSafeHwnd()));
+    owner.DestroyWindow();
 }
 
 TEST(MessageBox, AfxMessageBoxHasTheApplicationNameAsCaption) {

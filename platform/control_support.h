@@ -2,6 +2,7 @@
 // Inside the platform only: small helpers the control classes share: texts in and out of the
 // callers' buffers, notifications to the parent, the window's style and id.
 
+#include <QDialog>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -38,7 +39,9 @@ inline std::string TextArg(LPARAM lParam) {
     return text ? std::string(text) : std::string();
 }
 
-inline HWND Hwnd(const QWidget* widget) { return HwndFromWidget(const_cast<QWidget*>(widget)); }
+inline HWND Hwnd(const QWidget* widget) {
+    return HwndFromWidget(const_cast<QWidget*>(widget));
+}
 
 /// The window's style as the window system keeps it (changed by ModifyStyle too).
 inline DWORD StyleOf(const QWidget* widget) {
@@ -58,6 +61,12 @@ inline void NotifyParent(const QWidget* widget, UINT code) {
     if (!parent) return;
     ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(IdOf(widget), static_cast<int>(code)),
                   reinterpret_cast<LPARAM>(self));
+}
+
+/// Tab moves the focus between controls only inside a top-level dialog (the dialog manager's
+/// job); elsewhere a control leaves Tab to its window's own handling of WM_CHAR.
+inline bool TabMovesFocus(const QWidget* widget) {
+    return qobject_cast<const QDialog*>(widget->window()) != nullptr;
 }
 
 /// Case-insensitive comparison of two 8-bit texts as the list controls sort them.

@@ -43,7 +43,9 @@ public:
 
 protected:
     /// The recording in progress, or NULL.
-    class MetaFileRecord* Recording() const { return m_recording; }
+    class MetaFileRecord* Recording() const {
+        return m_recording;
+    }
 
 private:
     class MetaFileRecord* m_recording = nullptr;

@@ -32,7 +32,9 @@ bool MetaFileRecord::Delete(HMETAFILE handle) {
     return true;
 }
 
-HMETAFILE MetaFileRecord::Handle() const { return reinterpret_cast<HMETAFILE>(const_cast<MetaFileRecord*>(this)); }
+HMETAFILE MetaFileRecord::Handle() const {
+    return reinterpret_cast<HMETAFILE>(const_cast<MetaFileRecord*>(this));
+}
 
 void MetaFileRecord::Add(const QRect& target, const QImage& picture) {
     if (target.isEmpty() || picture.isNull()) return;
@@ -67,4 +69,6 @@ QImage MetaFileRecord::Render(const QSize& size) const {
     return image;
 }
 
-BOOL DeleteMetaFile(HMETAFILE metafile) { return MetaFileRecord::Delete(metafile) ? TRUE : FALSE; }
+BOOL DeleteMetaFile(HMETAFILE metafile) {
+    return MetaFileRecord::Delete(metafile) ? TRUE : FALSE;
+}

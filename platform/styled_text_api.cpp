@@ -67,7 +67,9 @@ void StcReleaseKey(DWORD key) {
 
 // ---- library ----
 
-QString StyledTextDefaultFace() { return TheLibrary().defaultFace; }
+QString StyledTextDefaultFace() {
+    return TheLibrary().defaultFace;
+}
 
 BOOL StcLibraryStartup(HINSTANCE, const char* defaultFace, void*) {
     Library& library = TheLibrary();
@@ -91,7 +93,9 @@ void StcLibraryShutdown() {
     if (--library.startups == 0) library.defaultFace = QString::fromLatin1(kDefaultFace);
 }
 
-int StcLibraryStartupCount() { return TheLibrary().startups; }
+int StcLibraryStartupCount() {
+    return TheLibrary().startups;
+}
 
 // ---- direct calls ----
 

@@ -23,7 +23,8 @@ enum : UINT {
     STC_SET_NOTIFY_FLAGS = 0x1406,
     /// Result: the document handle (STCDOC) for the direct calls.
     STC_GET_DOCUMENT = 0x1409,
-    /// Result: the height of the whole document in pixels, insets included.
+    /// Result: the height of the document's text in pixels, insets included; the empty line after
+    /// a final line end is not counted (the end of the text is visible without it).
     STC_GET_DOC_HEIGHT = 0x140E,
     /// lParam: LONG[2], filled with the vertical and the horizontal scroll position in pixels.
     STC_GET_SCROLL_POS = 0x1410,

@@ -1,6 +1,8 @@
 // The styled-text control over QTextDocument.
 #include "platform/styled_text_ctrl.h"
 
+#include <unistd.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +18,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "platform/gdi_handle.h"
 #include "platform/meta_file_record.h"
@@ -51,34 +52,36 @@ quint64 NextPictureSerial() {
     return ++serial;
 }
 
-QColor QColorFromColorref(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+QColor QColorFromColorref(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
 
 /// Maps a Qt slider action to the scroll code of WM_VSCROLL; false for none.
 bool ScrollCodeOf(int action, bool dragging, UINT* code) {
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        *code = SB_LINEDOWN;
-        return true;
-    case QAbstractSlider::SliderSingleStepSub:
-        *code = SB_LINEUP;
-        return true;
-    case QAbstractSlider::SliderPageStepAdd:
-        *code = SB_PAGEDOWN;
-        return true;
-    case QAbstractSlider::SliderPageStepSub:
-        *code = SB_PAGEUP;
-        return true;
-    case QAbstractSlider::SliderToMinimum:
-        *code = SB_TOP;
-        return true;
-    case QAbstractSlider::SliderToMaximum:
-        *code = SB_BOTTOM;
-        return true;
-    case QAbstractSlider::SliderMove:
-        *code = dragging ? SB_THUMBTRACK : SB_THUMBPOSITION;
-        return true;
-    default:
-        return false;
+        case QAbstractSlider::SliderSingleStepAdd:
+            *code = SB_LINEDOWN;
+            return true;
+        case QAbstractSlider::SliderSingleStepSub:
+            *code = SB_LINEUP;
+            return true;
+        case QAbstractSlider::SliderPageStepAdd:
+            *code = SB_PAGEDOWN;
+            return true;
+        case QAbstractSlider::SliderPageStepSub:
+            *code = SB_PAGEUP;
+            return true;
+        case QAbstractSlider::SliderToMinimum:
+            *code = SB_TOP;
+            return true;
+        case QAbstractSlider::SliderToMaximum:
+            *code = SB_BOTTOM;
+            return true;
+        case QAbstractSlider::SliderMove:
+            *code = dragging ? SB_THUMBTRACK : SB_THUMBPOSITION;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -151,89 +154,95 @@ CStyledTextCtrl* CStyledTextCtrl::FromDocument(STCDOC document) {
 bool CStyledTextCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
     switch (message) {
-    case STC_SET_CONTROL_FLAGS:
-        m_controlFlags = static_cast<DWORD>(lParam);
-        if (wParam) Redraw();
-        return true;
-    case STC_SET_NOTIFY_FLAGS:
-        m_notifyFlags = static_cast<DWORD>(lParam);
-        return true;
-    case STC_GET_DOCUMENT:
-        *result = reinterpret_cast<LRESULT>(m_document);
-        return true;
-    case STC_GET_DOC_HEIGHT:
-        *result = GetDocHeight();
-        return true;
-    case STC_GET_SCROLL_POS:
-        GetScrollPos(reinterpret_cast<LONG*>(lParam));
-        return true;
-    case STC_UPDATE_SCROLLBARS:
-        GetDocHeight();
-        return true;
-    case STC_SET_FONT:
-        SetFont(reinterpret_cast<const LOGFONT*>(lParam), wParam != 0);
-        return true;
-    case STC_GET_FONT:
-        GetFont(reinterpret_cast<LOGFONT*>(lParam));
-        return true;
-    case STC_SET_STYLE_BITS:
-        SetStyleBits(static_cast<DWORD>(lParam));
-        return true;
-    case STC_GET_STYLE_BITS:
-        *result = static_cast<LRESULT>(GetStyleBits());
-        return true;
-    case STC_SET_TEXT_COLOR:
-        SetTextColor(static_cast<COLORREF>(lParam));
-        return true;
-    case STC_GET_TEXT_COLOR:
-        *result = static_cast<LRESULT>(m_textColor);
-        return true;
-    case STC_GET_SELECTION:
-        GetSelection(reinterpret_cast<LONG*>(lParam));
-        return true;
-    case STC_INSERT_TEXT:
-        InsertText(reinterpret_cast<const StcTextBlock*>(lParam));
-        if (wParam) Redraw();
-        return true;
-    case STC_SELECT_ALL:
-        SelectAll();
-        if (wParam) Redraw();
-        return true;
-    case STC_MOVE_CARET:
-        MoveCaret(LOWORD(wParam));
-        return true;
-    case STC_SAVE_PLAIN_TEXT:
-        *result = SavePlainText(static_cast<int>(wParam));
-        return true;
-    case STC_INSERT_ITEM:
-        *result = InsertItem(reinterpret_cast<const StcItemRecord*>(lParam));
-        return true;
-    case STC_GET_ITEM:
-        *result = GetItem(LOWORD(wParam), reinterpret_cast<StcItemRecord*>(lParam));
-        return true;
-    case STC_ITEM_FROM_POINT:
-        *result = ItemFromPoint(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-        return true;
-    case STC_FIND_ITEM:
-        *result = FindItem(reinterpret_cast<const StcItemRecord*>(lParam));
-        return true;
-    case STC_SET_INSETS:
-        SetInsets(reinterpret_cast<const LONG*>(lParam));
-        return true;
-    case WM_COPY:
-        copy();
-        return true;
-    case WM_VSCROLL:
-        // Sent by this control for the user's scroll-bar actions, which Qt carries out itself.
-        return true;
-    default:
-        return false;
+        case STC_SET_CONTROL_FLAGS:
+            m_controlFlags = static_cast<DWORD>(lParam);
+            if (wParam) Redraw();
+            return true;
+        case STC_SET_NOTIFY_FLAGS:
+            m_notifyFlags = static_cast<DWORD>(lParam);
+            return true;
+        case STC_GET_DOCUMENT:
+            *result = reinterpret_cast<LRESULT>(m_document);
+            return true;
+        case STC_GET_DOC_HEIGHT:
+            *result = GetDocHeight();
+            return true;
+        case STC_GET_SCROLL_POS:
+            GetScrollPos(reinterpret_cast<LONG*>(lParam));
+            return true;
+        case STC_UPDATE_SCROLLBARS:
+            GetDocHeight();
+            return true;
+        case STC_SET_FONT:
+            SetFont(reinterpret_cast<const LOGFONT*>(lParam), wParam != 0);
+            return true;
+        case STC_GET_FONT:
+            GetFont(reinterpret_cast<LOGFONT*>(lParam));
+            return true;
+        case STC_SET_STYLE_BITS:
+            SetStyleBits(static_cast<DWORD>(lParam));
+            return true;
+        case STC_GET_STYLE_BITS:
+            *result = static_cast<LRESULT>(GetStyleBits());
+            return true;
+        case STC_SET_TEXT_COLOR:
+            SetTextColor(static_cast<COLORREF>(lParam));
+            return true;
+        case STC_GET_TEXT_COLOR:
+            *result = static_cast<LRESULT>(m_textColor);
+            return true;
+        case STC_GET_SELECTION:
+            GetSelection(reinterpret_cast<LONG*>(lParam));
+            return true;
+        case STC_INSERT_TEXT:
+            InsertText(reinterpret_cast<const StcTextBlock*>(lParam));
+            if (wParam) Redraw();
+            return true;
+        case STC_SELECT_ALL:
+            SelectAll();
+            if (wParam) Redraw();
+            return true;
+        case STC_MOVE_CARET:
+            MoveCaret(LOWORD(wParam));
+            return true;
+        case STC_SAVE_PLAIN_TEXT:
+            *result = SavePlainText(static_cast<int>(wParam));
+            return true;
+        case STC_INSERT_ITEM:
+            *result = InsertItem(reinterpret_cast<const StcItemRecord*>(lParam));
+            return true;
+        case STC_GET_ITEM:
+            *result = GetItem(LOWORD(wParam), reinterpret_cast<StcItemRecord*>(lParam));
+            return true;
+        case STC_ITEM_FROM_POINT:
+            *result = ItemFromPoint(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            return true;
+        case STC_FIND_ITEM:
+            *result = FindItem(reinterpret_cast<const StcItemRecord*>(lParam));
+            return true;
+        case STC_SET_INSETS:
+            SetInsets(reinterpret_cast<const LONG*>(lParam));
+            return true;
+        case WM_COPY:
+            copy();
+            return true;
+        case WM_VSCROLL:
+            // Sent by this control for the user's scroll-bar actions, which Qt carries out itself.
+            return true;
+        default:
+            return false;
     }
 }
 
 LRESULT CStyledTextCtrl::GetDocHeight() const {
     // documentSize finishes a layout that Qt may still be doing step by step.
-    return document()->documentLayout()->documentSize().toSize().height();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int height = layout->documentSize().toSize().height();
+    // The empty line after a final line end holds no text: the text ends above it.
+    const QTextBlock last = document()->lastBlock();
+    if (last.length() == 1 && last != document()->firstBlock())
+        height -= qRound(layout->blockBoundingRect(last).height());
+    return height;
 }
 
 void CStyledTextCtrl::GetScrollPos(LONG* out) const {
@@ -273,7 +282,9 @@ void CStyledTextCtrl::SetStyleBits(DWORD bits) {
     m_insertFormat.setFontUnderline(m_styleBits & STC_STYLE_UNDERLINE);
 }
 
-DWORD CStyledTextCtrl::GetStyleBits() const { return m_styleBits; }
+DWORD CStyledTextCtrl::GetStyleBits() const {
+    return m_styleBits;
+}
 
 void CStyledTextCtrl::SetTextColor(COLORREF color) {
     m_textColor = color & 0x00FFFFFF;
@@ -293,7 +304,8 @@ void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
     QTextCursor cursor = textCursor();
     // A CR LF split over two insertions is still one line end.
     std::size_t first = 0;
-    if (length > 0 && block->text[0] == '\n' && !cursor.hasSelection() && cursor.position() == m_crEnd) first = 1;
+    if (length > 0 && block->text[0] == '\n' && !cursor.hasSelection() && cursor.position() == m_crEnd)
+        first = 1;
     if (first >= length) return;
 
     QString text;
@@ -372,8 +384,8 @@ WORD CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
     const bool atInsertionPoint = record->textPosition < 0 || record->textPosition == insertion.position();
     QTextCursor cursor = CursorAt(record->textPosition);
     cursor.clearSelection();
-    const WORD inserted =
-        record->type == STC_ITEM_PICTURE ? InsertPicture(cursor, item, number) : InsertHotText(cursor, item, number);
+    const WORD inserted = record->type == STC_ITEM_PICTURE ? InsertPicture(cursor, item, number)
+                                                           : InsertHotText(cursor, item, number);
     if (!inserted) return 0;
     m_items[number] = item;
     if (atInsertionPoint && !insertion.hasSelection()) SetInsertionPoint(cursor);
@@ -390,7 +402,8 @@ WORD CStyledTextCtrl::InsertPicture(QTextCursor& cursor, Item& item, WORD number
     if (size.isEmpty()) return 0;
     const WORD* space = item.record.spacing;
     QImage picture(size.width() + space[SPACE_LEFT] + space[SPACE_RIGHT],
-                   size.height() + space[SPACE_TOP] + space[SPACE_BOTTOM], QImage::Format_ARGB32_Premultiplied);
+                   size.height() + space[SPACE_TOP] + space[SPACE_BOTTOM],
+                   QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
@@ -438,7 +451,8 @@ BOOL CStyledTextCtrl::GetItem(WORD number, StcItemRecord* record) const {
 WORD CStyledTextCtrl::FindItem(const StcItemRecord* record) const {
     if (!record) return 0;
     for (const auto& [number, item] : m_items) {
-        if (item.record.userTag == record->userTag && item.record.userValue == record->userValue) return number;
+        if (item.record.userTag == record->userTag && item.record.userValue == record->userValue)
+            return number;
     }
     return 0;
 }
@@ -447,7 +461,8 @@ WORD CStyledTextCtrl::ItemAtPosition(int position) const {
     const QTextBlock block = document()->findBlock(position);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.contains(position)) return static_cast<WORD>(fragment.charFormat().intProperty(kItemProperty));
+        if (fragment.contains(position))
+            return static_cast<WORD>(fragment.charFormat().intProperty(kItemProperty));
     }
     return 0;
 }
@@ -498,16 +513,19 @@ QRectF CStyledTextCtrl::CharacterRect(int position) const {
     const QTextLine line = layout->lineForTextPosition(inBlock);
     if (!line.isValid()) return {};
     const qreal left = line.cursorToX(inBlock);
-    const qreal right = inBlock + 1 < line.textStart() + line.textLength() ? line.cursorToX(inBlock + 1)
-                                                                           : line.x() + line.naturalTextWidth();
+    const qreal right = inBlock + 1 < line.textStart() + line.textLength()
+                            ? line.cursorToX(inBlock + 1)
+                            : line.x() + line.naturalTextWidth();
     const QPointF origin = layout->position();
-    return QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left), line.height());
+    return QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left),
+                  line.height());
 }
 
 WORD CStyledTextCtrl::ItemFromPoint(QPoint client) const {
     const QPoint inViewport = viewport()->mapFrom(this, client);
     if (!viewport()->rect().contains(inViewport)) return 0;
-    const QPointF point(inViewport.x() + horizontalScrollBar()->value(), inViewport.y() + verticalScrollBar()->value());
+    const QPointF point(inViewport.x() + horizontalScrollBar()->value(),
+                        inViewport.y() + verticalScrollBar()->value());
     const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
     if (hit < 0) return 0;
     // The nearest boundary: the character before or after it is the one under the point.
@@ -520,7 +538,9 @@ WORD CStyledTextCtrl::ItemFromPoint(QPoint client) const {
 
 // ---- direct calls ----
 
-LONG CStyledTextCtrl::TextLength() const { return std::max(document()->characterCount() - 1, 0); }
+LONG CStyledTextCtrl::TextLength() const {
+    return std::max(document()->characterCount() - 1, 0);
+}
 
 void CStyledTextCtrl::DeleteRange(LONG start, LONG end, bool redraw) {
     const LONG length = TextLength();
@@ -545,13 +565,17 @@ void CStyledTextCtrl::ScrollIntoView(LONG position, bool redraw) {
         cursor.setPosition(std::min(position, TextLength()));
         const QRect rect = cursorRect(cursor);
         QScrollBar* bar = verticalScrollBar();
-        if (rect.top() < 0) bar->setValue(bar->value() + rect.top());
-        else if (rect.bottom() > viewport()->height()) bar->setValue(bar->value() + rect.bottom() - viewport()->height());
+        if (rect.top() < 0)
+            bar->setValue(bar->value() + rect.top());
+        else if (rect.bottom() > viewport()->height())
+            bar->setValue(bar->value() + rect.bottom() - viewport()->height());
     }
     if (redraw) Redraw();
 }
 
-void CStyledTextCtrl::Redraw() { viewport()->update(); }
+void CStyledTextCtrl::Redraw() {
+    viewport()->update();
+}
 
 // ---- insertion point ----
 
@@ -607,7 +631,8 @@ void CStyledTextCtrl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint client = ClientFromViewport(event->position().toPoint());
     if (event->buttons() == Qt::NoButton) {
         m_pressedItem = 0;
-        NotifyItemEvent(STC_REASON_HOVER, ItemFromPoint(client), client, event->buttons(), event->modifiers());
+        NotifyItemEvent(STC_REASON_HOVER, ItemFromPoint(client), client, event->buttons(),
+                        event->modifiers());
     } else {
         NotifyItemEvent(STC_REASON_ITEM_MOVE, m_pressedItem, client, event->buttons(), event->modifiers());
     }
@@ -624,7 +649,8 @@ void CStyledTextCtrl::mouseReleaseEvent(QMouseEvent* event) {
 void CStyledTextCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     QTextEdit::mouseDoubleClickEvent(event);
     const QPoint client = ClientFromViewport(event->position().toPoint());
-    NotifyItemEvent(STC_REASON_ITEM_DBLCLK, ItemFromPoint(client), client, event->buttons(), event->modifiers());
+    NotifyItemEvent(STC_REASON_ITEM_DBLCLK, ItemFromPoint(client), client, event->buttons(),
+                    event->modifiers());
 }
 
 void CStyledTextCtrl::contextMenuEvent(QContextMenuEvent* event) {

@@ -4,30 +4,26 @@
 
 #include "platform/win_types.h"
 
-enum : DWORD {
-    /// Default colour and style: plain chat text and status lines.
-    TEXT_NORMAL = 1,
-    /// Bold.
-    TEXT_PERSONAL = 2,
-    /// Olive.
-    TEXT_LISTING = 4,
-    /// Teal and underlined, like a link.
-    TEXT_LINKLIKE = 8,
-    /// Bold red.
-    TEXT_ERROR = 16,
-    /// Grey.
-    TEXT_SYSTEM = 32,
-    /// Green.
-    TEXT_DEBUG = 64,
-    /// Olive, the look of TEXT_LISTING.
-    TEXT_LISTING_ALT = 128,
-};
+/// Default colour and style: plain chat text and status lines.
+inline constexpr DWORD TEXT_NORMAL = 1;
+/// Bold.
+inline constexpr DWORD TEXT_PERSONAL = 2;
+/// Olive.
+inline constexpr DWORD TEXT_LISTING = 4;
+/// Teal and underlined, like a link.
+inline constexpr DWORD TEXT_LINKLIKE = 8;
+/// Bold red.
+inline constexpr DWORD TEXT_ERROR = 16;
+/// Grey.
+inline constexpr DWORD TEXT_SYSTEM = 32;
+/// Green.
+inline constexpr DWORD TEXT_DEBUG = 64;
+/// Olive, the look of TEXT_LISTING.
+inline constexpr DWORD TEXT_LISTING_ALT = 128;
 
-enum : DWORD {
-    TEXT_BOLD = 0x100,
-    TEXT_ITALIC = 0x200,
-    TEXT_UNDERLINE = 0x400,
-};
+inline constexpr DWORD TEXT_BOLD = 0x100;
+inline constexpr DWORD TEXT_ITALIC = 0x200;
+inline constexpr DWORD TEXT_UNDERLINE = 0x400;
 
 /// The bits of a text type that choose its look.
 inline constexpr DWORD TEXT_LOOK_MASK = 0xFF;

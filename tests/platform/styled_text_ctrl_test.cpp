@@ -1,11 +1,12 @@
 // The styled-text control: text, styles and colours, the insertion point, scrolling, insets and
 // the plain-text save.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextFrame>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/window_factory.h"
 #include "tests/platform/styled_text_fixture.h"
@@ -94,7 +95,8 @@ TEST_F(StyledTextTest, TextTakesTheCurrentColourAndStyle) {
         EXPECT_EQ(format.fontWeight() >= QFont::Bold, c.bold);
         EXPECT_EQ(format.fontItalic(), c.italic);
         EXPECT_EQ(format.fontUnderline(), c.underline);
-        EXPECT_EQ(format.foreground().color(), QColor(GetRValue(c.color), GetGValue(c.color), GetBValue(c.color)));
+        EXPECT_EQ(format.foreground().color(),
+                  QColor(GetRValue(c.color), GetGValue(c.color), GetBValue(c.color)));
         position += 2;
     }
 }
@@ -118,10 +120,7 @@ TEST_F(StyledTextTest, LineEndsBecomeLinesEvenWhenSplit) {
         std::vector<std::string> pieces;
         const char* text;
     } cases[] = {
-        {{"a\r\nb"}, "a\nb"},
-        {{"a\r", "\nb"}, "a\nb"},
-        {{"a\n", "\nb"}, "a\n\nb"},
-        {{"a\rb"}, "a\nb"},
+        {{"a\r\nb"}, "a\nb"}, {{"a\r", "\nb"}, "a\nb"}, {{"a\n", "\nb"}, "a\n\nb"}, {{"a\rb"}, "a\nb"},
         {{""}, ""},
     };
     for (const Case& c : cases) {
@@ -187,6 +186,19 @@ TEST_F(StyledTextTest, DocumentHeightGrowsWithTheText) {
     EXPECT_GT(five, empty);
     FillLines(5);
     EXPECT_GT(Send(STC_GET_DOC_HEIGHT), five);
+}
+
+TEST_F(StyledTextTest, TheEmptyLineAfterTheLastLineEndIsNotCounted) {
+    Insert("a");
+    const LRESULT one = Send(STC_GET_DOC_HEIGHT);
+    Insert("\r\n");
+    EXPECT_EQ(Send(STC_GET_DOC_HEIGHT), one);
+    Insert("b");
+    EXPECT_GT(Send(STC_GET_DOC_HEIGHT), one);
+    // A document of one empty line has that line.
+    StcRange all{0, StcTextLength(document)};
+    StcDeleteRange(document, &all, STC_DRAW_NONE);
+    EXPECT_GT(Send(STC_GET_DOC_HEIGHT), 0);
 }
 
 TEST_F(StyledTextTest, InsetsSetTheTextMargins) {
@@ -278,7 +290,8 @@ TEST_F(StyledTextTest, FontAppliesToTheSelectionAndWhatFollowsButKeepsStyles) {
     Send(STC_SET_FONT, 1, reinterpret_cast<LPARAM>(&big));
     for (int position : {0, 4}) {
         EXPECT_EQ(FormatAt(position).property(QTextFormat::FontPixelSize).toInt(), 32);
-        EXPECT_EQ(FormatAt(position).fontFamilies().toStringList().value(0), QStringLiteral("Liberation Mono"));
+        EXPECT_EQ(FormatAt(position).fontFamilies().toStringList().value(0),
+                  QStringLiteral("Liberation Mono"));
         EXPECT_EQ(FormatAt(position).fontWeight(), QFont::Bold);
     }
     LOGFONT back{};

@@ -2,6 +2,8 @@
 // Test helper: a parent window with a styled-text control ("paige") as its child 1002, and
 // short ways to send the control its messages.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -9,8 +11,6 @@
 #include <QTextDocument>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/meta_file_dc.h"
 #include "platform/meta_file_record.h"
@@ -41,10 +41,10 @@ class StyledTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StcLibraryStartup(nullptr, "Times New Roman", nullptr);
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "chat", WS_OVERLAPPED | WS_VISIBLE, TestRect(20, 20, 420, 320),
-                                    nullptr, 0));
-        ASSERT_TRUE(display.Create("paige", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, TestRect(10, 10, 400, 200),
-                                   &parent, kDisplayId));
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "chat", WS_OVERLAPPED | WS_VISIBLE,
+                                    TestRect(20, 20, 420, 320), nullptr, 0));
+        ASSERT_TRUE(display.Create("paige", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                   TestRect(10, 10, 400, 200), &parent, kDisplayId));
         control = qobject_cast<CStyledTextCtrl*>(display.widget());
         ASSERT_NE(control, nullptr);
         document = reinterpret_cast<STCDOC>(Send(STC_GET_DOCUMENT));
@@ -91,7 +91,8 @@ protected:
     }
 
     /// A picture item of a solid colour at the insertion point; returns its number.
-    WORD InsertPicture(int width, int height, COLORREF color, const void* node, HMETAFILE* metafileOut = nullptr) {
+    WORD InsertPicture(int width, int height, COLORREF color, const void* node,
+                       HMETAFILE* metafileOut = nullptr) {
         HMETAFILE metafile = RecordSolidPicture(width, height, color);
         if (metafileOut) *metafileOut = metafile;
         StcItemRecord record{};
@@ -136,12 +137,14 @@ protected:
         return control->viewport()->mapTo(control, inViewport);
     }
 
-    WORD ItemAt(QPoint client) { return LOWORD(Send(STC_ITEM_FROM_POINT, 0, MAKELPARAM(client.x(), client.y()))); }
+    WORD ItemAt(QPoint client) {
+        return LOWORD(Send(STC_ITEM_FROM_POINT, 0, MAKELPARAM(client.x(), client.y())));
+    }
 
     void SendMouse(QEvent::Type type, QPoint client, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPoint inViewport = control->viewport()->mapFrom(control, client);
-        QMouseEvent event(type, QPointF(inViewport), QPointF(control->viewport()->mapToGlobal(inViewport)), button,
-                          buttons, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(inViewport), QPointF(control->viewport()->mapToGlobal(inViewport)),
+                          button, buttons, Qt::NoModifier);
         QApplication::sendEvent(control->viewport(), &event);
     }
 

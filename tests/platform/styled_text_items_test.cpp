@@ -158,8 +158,8 @@ TEST_F(StyledTextTest, PressMoveReleaseAndDoubleClickInAnItem) {
     SendMouse(QEvent::MouseMove, PointOf(3), Qt::NoButton, Qt::LeftButton);
     SendMouse(QEvent::MouseButtonRelease, PointOf(3), Qt::LeftButton, Qt::NoButton);
     SendMouse(QEvent::MouseButtonDblClick, on, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(log.reasons, (std::vector<WORD>{STC_REASON_ITEM_PRESS, STC_REASON_ITEM_MOVE, STC_REASON_ITEM_RELEASE,
-                                             STC_REASON_ITEM_DBLCLK}));
+    EXPECT_EQ(log.reasons, (std::vector<WORD>{STC_REASON_ITEM_PRESS, STC_REASON_ITEM_MOVE,
+                                              STC_REASON_ITEM_RELEASE, STC_REASON_ITEM_DBLCLK}));
 }
 
 // The attached window sees the press first; when it keeps it, the control does not move its

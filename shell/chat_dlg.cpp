@@ -914,24 +914,53 @@ void CChatDlg::OnTimer(UINT_PTR id) {
 
 // ---- the chat document and downloads (their full handling comes with the connection) ----
 
+namespace {
+
+constexpr char kTypeKeyword[] = "type";
+constexpr char kTitleKeyword[] = "title";
+constexpr char kRoomTypeWord[] = "zelto";
+
+// The value after a keyword at the start of line, blanks skipped, up to the line end (or the
+// next blank unless wholeLine); empty when the line is not the keyword's.
+std::string ValueOf(const char* line, const char* keyword, bool wholeLine) {
+    while (*line == ' ') ++line;
+    const std::size_t keywordLength = std::strlen(keyword);
+    if (strncasecmp(line, keyword, keywordLength) != 0) return {};
+    const char* value = line + keywordLength;
+    while (*value == ' ') ++value;
+    const char* end = value;
+    while (*end != '\0' && *end != '\r' && *end != '\n' && (wholeLine || *end != ' ')) ++end;
+    return std::string(value, end);
+}
+
+}  // namespace
+
 void CChatDlg::OpenChatFile(const char* path) {
     if (path == nullptr) return;
     FILE* file = std::fopen(path, "r");
     if (file == nullptr) return;
-    constexpr char kTitleKeyword[] = "title";
-    constexpr std::size_t kTitleLength = sizeof kTitleKeyword - 1;
+    std::string type;
+    std::string title;
     char line[CHAT_PATH_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) {
-        const char* start = line;
-        while (*start == ' ') ++start;
-        if (strncasecmp(start, kTitleKeyword, kTitleLength) != 0) continue;
-        start += kTitleLength;
-        while (*start == ' ') ++start;
-        std::size_t length = std::strcspn(start, "\r\n");
-        std::snprintf(m_state->m_title, sizeof m_state->m_title, "%.*s", static_cast<int>(length), start);
+        if (std::string value = ValueOf(line, kTypeKeyword, false); !value.empty()) type = value;
+        if (std::string value = ValueOf(line, kTitleKeyword, true); !value.empty()) title = value;
     }
     std::fclose(file);
-    if (m_state->m_title[0] != '\0') ShowStatusText(m_state->m_title, 0);
+
+    const int previousType = m_state->m_protocolType;
+    if (type == kRoomTypeWord) {
+        m_currentProtocol = &m_roomEngine;
+        m_state->m_protocolType = PROTOCOL_ROOM;
+    } else {
+        m_currentProtocol = &m_ircClient;
+        m_state->m_protocolType = PROTOCOL_IRC;
+        m_state->m_showEmotionList = 0;
+    }
+    m_state->m_protocol = m_currentProtocol;
+    if (!title.empty()) CopyField(m_state->m_title, title.c_str());
+    if (m_initialised && m_state->m_protocolType != previousType) Relayout();
+    ShowStatusText(title.empty() ? path : m_state->m_title, 0);
 }
 
 void CChatDlg::StoreDownloadedFile(const char*, const char*) {

@@ -27,6 +27,7 @@
 #include "shell/browser_services.h"
 #include "shell/chat_state.h"
 #include "views/avatar_cache.h"
+#include "views/text_types.h"
 #include "views/ticker_wnd.h"
 
 namespace {
@@ -917,6 +918,7 @@ void CChatDlg::OnTimer(UINT_PTR id) {
 namespace {
 
 constexpr char kTypeKeyword[] = "type";
+constexpr char kServerKeyword[] = "server";
 constexpr char kTitleKeyword[] = "title";
 constexpr char kRoomTypeWord[] = "zelto";
 
@@ -940,10 +942,12 @@ void CChatDlg::OpenChatFile(const char* path) {
     FILE* file = std::fopen(path, "r");
     if (file == nullptr) return;
     std::string type;
+    std::string server;
     std::string title;
     char line[CHAT_PATH_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         if (std::string value = ValueOf(line, kTypeKeyword, false); !value.empty()) type = value;
+        if (std::string value = ValueOf(line, kServerKeyword, false); !value.empty()) server = value;
         if (std::string value = ValueOf(line, kTitleKeyword, true); !value.empty()) title = value;
     }
     std::fclose(file);
@@ -959,6 +963,16 @@ void CChatDlg::OpenChatFile(const char* path) {
     }
     m_state->m_protocol = m_currentProtocol;
     if (!title.empty()) CopyField(m_state->m_title, title.c_str());
+    if (!server.empty()) {
+        CopyField(m_state->m_serverHost, server.c_str());
+        if (m_initialised) {
+            m_chatDisplay.AppendText("Attempting to connect to ", TEXT_NORMAL);
+            m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost,
+                                     TEXT_BOLD);
+            m_chatDisplay.AppendText("...\r\n", TEXT_NORMAL);
+            m_chatDisplay.ScrollToEnd();
+        }
+    }
     if (m_initialised && m_state->m_protocolType != previousType) Relayout();
     ShowStatusText(title.empty() ? path : m_state->m_title, 0);
 }

@@ -20,7 +20,9 @@ void CUserListBox::DrawItem(DRAWITEMSTRUCT* drawItem) {
     if (static_cast<int>(drawItem->itemID) < 0 || static_cast<int>(drawItem->itemID) >= GetCount()) return;
     std::string name;
     GetText(static_cast<int>(drawItem->itemID), name);
+    CGdiObject* previous = dc->SelectStockObject(DEFAULT_GUI_FONT);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     dc->TextOut(drawItem->rcItem.left + kTextIndent, drawItem->rcItem.top, name);
+    if (previous != nullptr) dc->SelectObject(previous);
 }

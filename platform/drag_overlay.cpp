@@ -81,7 +81,8 @@ DragOverlay* OverlayOf(QWidget* widget, bool create) {
 }
 
 DragFrame FrameOf(const RECT& rect, SIZE size) {
-    return {QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), QSize(size.cx, size.cy)};
+    return {QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+            QSize(size.cx, size.cy)};
 }
 
 }  // namespace

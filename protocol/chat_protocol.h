@@ -38,7 +38,9 @@ public:
         (void)menuId;
         return nullptr;
     }
-    virtual void SendPrivateMessage(const char* recipients, const char* text) { (void)recipients, (void)text; }
+    virtual void SendPrivateMessage(const char* recipients, const char* text) {
+        (void)recipients, (void)text;
+    }
     /// Runs entry number entry (from 1) of the menu's list.
     virtual void InvokeMenuItem(int menuId, int entry) { (void)menuId, (void)entry; }
     virtual void SetFollow(const char* name, int on) { (void)name, (void)on; }

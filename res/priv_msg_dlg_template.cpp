@@ -22,20 +22,24 @@ constexpr DWORD kMessage = kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_A
 constexpr short kButtonWidth = 50;
 constexpr short kButtonHeight = 14;
 
-const DialogItem kPrivMsgItems[] = {
+const DialogItem kItems[] = {
     {-1, "STATIC", kLabel, 0, "Send To:", 7, 9, 36, 8},
     {IDC_PRIVMSG_RECIPIENTS, "COMBOBOX", kRecipients, 0, "", 46, 7, 162, 80},
     {-1, "STATIC", kLabel, 0, "Message:", 7, 27, 36, 8},
     {IDC_PRIVMSG_TEXT, "EDIT", kMessage, 0, "", 46, 25, 162, 60},
     {IDOK, "BUTTON", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "Send", 216, 7, kButtonWidth, kButtonHeight},
-    {IDCANCEL, "BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, "Cancel", 216, 25, kButtonWidth, kButtonHeight},
-    {IDC_PRIVMSG_ALWAYS_VISIBLE, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Always visible", 210, 73,
-     58, 10},
+    {IDCANCEL, "BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, "Cancel", 216, 25, kButtonWidth,
+     kButtonHeight},
+    {IDC_PRIVMSG_ALWAYS_VISIBLE, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Always visible", 210,
+     73, 58, 10},
 };
 
+constexpr char kCaption[] = "Send Private Message";
+constexpr char kFont[] = "MS Sans Serif";
+constexpr int kFontSize = 8;
+
 const DialogTemplate kPrivMsgDlgTemplate = {
-    IDD_PRIV_MSG,           kDialogStyle,    0, 0, 0, 273, 92, "Send Private Message", "MS Sans Serif", 8,
-    kPrivMsgItems, std::size(kPrivMsgItems),
+    IDD_PRIV_MSG, kDialogStyle, 0, 0, 0, 273, 92, kCaption, kFont, kFontSize, kItems, std::size(kItems),
 };
 
 }  // namespace

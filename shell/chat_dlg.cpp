@@ -248,12 +248,9 @@ struct HookKey {
 };
 
 constexpr HookKey kHookKeys[] = {
-    {'A', ID_REQUEST_EMOTIONS, false},
-    {'E', CChatDlg::ID_TOGGLE_EMOTION_LIST, false},
-    {'G', CChatDlg::ID_URL_BUTTON, false},
-    {'M', CChatDlg::ID_MESSAGE_BUTTON, false},
-    {'N', CChatDlg::ID_TOGGLE_NAME_LIST, false},
-    {'R', CChatInput::ID_INSERT_URL, true},
+    {'A', ID_REQUEST_EMOTIONS, false},           {'E', CChatDlg::ID_TOGGLE_EMOTION_LIST, false},
+    {'G', CChatDlg::ID_URL_BUTTON, false},       {'M', CChatDlg::ID_MESSAGE_BUTTON, false},
+    {'N', CChatDlg::ID_TOGGLE_NAME_LIST, false}, {'R', CChatInput::ID_INSERT_URL, true},
     {'S', CChatInput::ID_INSERT_SOUND, true},
 };
 
@@ -378,8 +375,8 @@ BOOL CChatDlg::OnInitDialog() {
     TakeTemplateRects();
     CreateDisplay();
     CreateInputLine();
-    m_ticker->Create(m_tickerClassName.c_str(), "", WS_CHILD, CRect(0, 0, kTickerRectSize, kTickerRectSize), this,
-                     IDC_TICKER);
+    m_ticker->Create(m_tickerClassName.c_str(), "", WS_CHILD, CRect(0, 0, kTickerRectSize, kTickerRectSize),
+                     this, IDC_TICKER);
 
     m_initialised = 1;
     Relayout();
@@ -599,7 +596,8 @@ void CChatDlg::ShowStatusText(const char* text, int force) {
     GetWindowRect(&window);
     const int width = window.Width();
     if (g_statusExtent.cx != 0 || g_statusExtent.cy != 0)
-        dc->FillSolidRect(width - g_statusExtent.cx - kStatusMargin, 0, g_statusExtent.cx, kBandHeight, kWhite);
+        dc->FillSolidRect(width - g_statusExtent.cx - kStatusMargin, 0, g_statusExtent.cx, kBandHeight,
+                          kWhite);
     g_statusExtent = extent;
     dc->SetTextColor(kBlack);
     dc->SetBkColor(kWhite);
@@ -783,8 +781,8 @@ void CChatDlg::OnMessageButton() {
         return;
     }
     if (m_state->m_privMsgDlgOpen) {
-        ::PostMessage(m_privMsgDlg.GetSafeHwnd(), WM_SETFOCUS, reinterpret_cast<WPARAM>(m_messageButton.GetSafeHwnd()),
-                      0);
+        ::PostMessage(m_privMsgDlg.GetSafeHwnd(), WM_SETFOCUS,
+                      reinterpret_cast<WPARAM>(m_messageButton.GetSafeHwnd()), 0);
         return;
     }
     m_privMsgDlg.Create(IDD_PRIV_MSG, this);

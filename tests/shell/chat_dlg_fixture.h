@@ -46,22 +46,35 @@ struct TemplateRects {
         TemplateRects rects;
         if (dialogTemplate == nullptr) return rects;
         const CSize base = CDialog::BaseUnitsOf(dialogTemplate->fontName, dialogTemplate->fontSize);
-        rects.dialog = CDialog::DialogUnitsToPixels(CRect(0, 0, dialogTemplate->cx, dialogTemplate->cy), base);
+        rects.dialog =
+            CDialog::DialogUnitsToPixels(CRect(0, 0, dialogTemplate->cx, dialogTemplate->cy), base);
         for (std::size_t i = 0; i < dialogTemplate->itemCount; ++i) {
             const DialogItem& item = dialogTemplate->items[i];
             const CRect pixels =
                 CDialog::DialogUnitsToPixels(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy), base);
             // the conversion of a control rounds its size, not its right edge
-            const CRect sized(pixels.left, pixels.top,
-                              pixels.left + CDialog::DialogUnitsToPixels(CRect(0, 0, item.cx, 0), base).right,
-                              pixels.top + CDialog::DialogUnitsToPixels(CRect(0, 0, 0, item.cy), base).bottom);
+            const CRect sized(
+                pixels.left, pixels.top,
+                pixels.left + CDialog::DialogUnitsToPixels(CRect(0, 0, item.cx, 0), base).right,
+                pixels.top + CDialog::DialogUnitsToPixels(CRect(0, 0, 0, item.cy), base).bottom);
             switch (item.id) {
-                case IDC_DISPLAY_FRAME: rects.frame = sized; break;
-                case IDC_INPUT_PLACEHOLDER: rects.input = sized; break;
-                case IDC_NAMELIST: rects.nameList = sized; break;
-                case IDC_EMOTIONLIST: rects.emotionList = sized; break;
-                case IDC_VERSION_LABEL: rects.versionLabel = sized; break;
-                default: break;
+                case IDC_DISPLAY_FRAME:
+                    rects.frame = sized;
+                    break;
+                case IDC_INPUT_PLACEHOLDER:
+                    rects.input = sized;
+                    break;
+                case IDC_NAMELIST:
+                    rects.nameList = sized;
+                    break;
+                case IDC_EMOTIONLIST:
+                    rects.emotionList = sized;
+                    break;
+                case IDC_VERSION_LABEL:
+                    rects.versionLabel = sized;
+                    break;
+                default:
+                    break;
             }
         }
         return rects;
@@ -118,7 +131,9 @@ protected:
     static void WriteMain(const char* entry, const char* value) {
         ASSERT_TRUE(AfxGetApp()->WriteProfileString("Main", entry, value));
     }
-    static std::string ReadMain(const char* entry) { return AfxGetApp()->GetProfileString("Main", entry, ""); }
+    static std::string ReadMain(const char* entry) {
+        return AfxGetApp()->GetProfileString("Main", entry, "");
+    }
 
     /// A host window of the given client size taken over by a plug-in window with its chat window.
     void OpenWindow(int width, int height) {

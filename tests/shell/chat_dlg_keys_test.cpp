@@ -61,7 +61,8 @@ TEST_F(ChatWindowKeys, AltLettersPostTheirCommandsAndAreSwallowed) {
         const CWnd& receiver = row.toInputLine ? static_cast<const CWnd&>(dlg()->m_inputLine) : *dlg();
         const CWnd& other = row.toInputLine ? static_cast<const CWnd&>(*dlg()) : dlg()->m_inputLine;
         // high word 1: the command comes from an accelerator key
-        EXPECT_EQ(QueuedCommand(receiver), row.command | (1u << 16)) << "key " << QKeySequence(row.key).toString().toStdString();
+        EXPECT_EQ(QueuedCommand(receiver), row.command | (1u << 16))
+            << "key " << QKeySequence(row.key).toString().toStdString();
         EXPECT_EQ(QueuedCommand(other), 0u);
         QTest::keyRelease(target, row.key, Qt::AltModifier);
         // the command runs from the queue; what it shows is answered

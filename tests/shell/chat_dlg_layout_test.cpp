@@ -73,9 +73,9 @@ TEST_P(ChatWindowLayout, PlacesEveryChild) {
 
     EXPECT_EQ(chat->m_emotionListBox.IsWindowVisible() != FALSE, row.emotionListShown);
     if (row.emotionListShown) {
-        const CRect emotions = row.emotionPlace == 'U'
-                                   ? names
-                                   : CRect(t.emotionList.left + dx, frame.top, t.emotionList.right + dx, input.bottom);
+        const CRect emotions = row.emotionPlace == 'U' ? names
+                                                       : CRect(t.emotionList.left + dx, frame.top,
+                                                               t.emotionList.right + dx, input.bottom);
         EXPECT_EQ(ChildRect(chat->m_emotionListBox), emotions);
     }
 }
@@ -137,9 +137,9 @@ TEST_F(ChatWindowBand, PictureButtonsStandInTheirStripCells) {
         bool shown;
     };
     const ButtonRow rows[] = {
-        {&CChatDlg::m_menuButton, 0, 24, true},   {&CChatDlg::m_urlButton, 24, 24, true},
+        {&CChatDlg::m_menuButton, 0, 24, true},     {&CChatDlg::m_urlButton, 24, 24, true},
         {&CChatDlg::m_messageButton, 48, 24, true}, {&CChatDlg::m_mapButton, 72, 24, false},
-        {&CChatDlg::m_askButton, 96, 24, false},   {&CChatDlg::m_helpButton, 120, 24, true},
+        {&CChatDlg::m_askButton, 96, 24, false},    {&CChatDlg::m_helpButton, 120, 24, true},
         {&CChatDlg::m_logoButton, 264, 72, true},
     };
     for (const ButtonRow& row : rows) {

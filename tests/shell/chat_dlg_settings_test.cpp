@@ -116,9 +116,7 @@ TEST_F(ChatWindowSettings, CacheDirectoryFollowsTheSetting) {
 
 TEST(CreateDirectoryPath, MakesEveryLevel) {
     TempHome home;
-    const struct {
-        const char* relative;
-    } rows[] = {{"a"}, {"b/c/d"}, {"e/f/"}, {"g//h"}};
+    const struct { const char* relative; } rows[] = {{"a"}, {"b/c/d"}, {"e/f/"}, {"g//h"}};
     for (const auto& row : rows) {
         const std::string path = home.path(row.relative);
         EXPECT_EQ(CChatDlg::CreateDirectoryPath(path.c_str()), 1);
@@ -146,7 +144,8 @@ struct ToggleCase {
 TEST_F(ChatWindowSettings, ListTogglesWriteYesAndNo) {
     const ToggleCase cases[] = {
         {"name list", CChatDlg::ID_TOGGLE_NAME_LIST, "Show Name List", &ChatState::m_showNameList},
-        {"emotion list", CChatDlg::ID_TOGGLE_EMOTION_LIST, "Show Emotion List", &ChatState::m_showEmotionList},
+        {"emotion list", CChatDlg::ID_TOGGLE_EMOTION_LIST, "Show Emotion List",
+         &ChatState::m_showEmotionList},
     };
     ASSERT_NO_FATAL_FAILURE(OpenWindow(640, 400));
     for (const ToggleCase& row : cases) {

@@ -1,0 +1,81 @@
+#pragma once
+// Inside the platform only: small helpers the control classes share: texts in and out of the
+// callers' buffers, notifications to the parent, the window's style and id.
+
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/qt_handles.h"
+#include "platform/win_types.h"
+#include "platform/wnd.h"
+
+namespace control_support {
+
+/// Copies text into a caller's buffer of `size` bytes (at most size - 1 characters and a NUL);
+/// returns the number of characters copied.
+inline LRESULT CopyTextOut(const std::string& text, WPARAM size, LPARAM buffer) {
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0) return 0;
+    std::size_t count = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(out, text.data(), count);
+    out[count] = '\0';
+    return static_cast<LRESULT>(count);
+}
+
+/// Copies text into a caller's buffer that the message's contract says is large enough
+/// (LB_GETTEXT, CB_GETLBTEXT: the caller asked for the length first).
+inline LRESULT CopyTextUnbounded(const std::string& text, LPARAM buffer) {
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out) return -1;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+inline std::string TextArg(LPARAM lParam) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    return text ? std::string(text) : std::string();
+}
+
+inline HWND Hwnd(const QWidget* widget) { return HwndFromWidget(const_cast<QWidget*>(widget)); }
+
+/// The window's style as the window system keeps it (changed by ModifyStyle too).
+inline DWORD StyleOf(const QWidget* widget) {
+    CWnd* wnd = CWnd::FromHandle(Hwnd(widget));
+    return wnd ? wnd->GetStyle() : 0;
+}
+
+inline int IdOf(const QWidget* widget) {
+    CWnd* wnd = CWnd::FromHandle(Hwnd(widget));
+    return wnd ? wnd->GetDlgCtrlID() : 0;
+}
+
+/// Sends the parent WM_COMMAND with the control's id and a notification code.
+inline void NotifyParent(const QWidget* widget, UINT code) {
+    HWND self = Hwnd(widget);
+    HWND parent = ::GetParent(self);
+    if (!parent) return;
+    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(IdOf(widget), static_cast<int>(code)),
+                  reinterpret_cast<LPARAM>(self));
+}
+
+/// Case-insensitive comparison of two 8-bit texts as the list controls sort them.
+inline int CompareNoCase(const std::string& a, const std::string& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+/// Whether text begins with prefix, ignoring case.
+inline bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+}  // namespace control_support

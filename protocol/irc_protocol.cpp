@@ -1,0 +1,5 @@
+#include "protocol/irc_protocol.h"
+
+CIrcProtocol::CIrcProtocol() = default;
+
+CIrcProtocol::~CIrcProtocol() = default;

@@ -1,0 +1,5 @@
+#include "views/ticker_wnd.h"
+
+CTickerWnd::CTickerWnd(ChatState*) {}
+
+CTickerWnd::~CTickerWnd() = default;

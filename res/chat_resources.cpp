@@ -1,6 +1,7 @@
 #include "res/chat_resources.h"
 
 #include "res/resource_tables.h"
+#include "res/small_dialog_templates.h"
 
 namespace {
 
@@ -16,4 +17,5 @@ void RegisterChatResources() {
     registered = true;
     RegisterStringTable(kChatStrings, kChatStringCount);
     for (const DialogTemplate* dialogTemplate : kTemplates) RegisterDialogTemplate(dialogTemplate);
+    RegisterSmallDialogTemplates();
 }

@@ -37,7 +37,7 @@ private:
     }
 };
 
-/// Installed the first time either function runs (the application must exist by then).
+/// Installed once the application exists.
 MessageInfoFilter* Filter() {
     static QPointer<MessageInfoFilter> filter;
     if (!filter && QCoreApplication::instance()) {
@@ -48,7 +48,15 @@ MessageInfoFilter* Filter() {
     return filter.data();
 }
 
+void StartRecording() {
+    Filter();
+}
+
 }  // namespace
+
+// From the application's construction on (at once when it exists already, as for a module loaded
+// into a running program).
+Q_COREAPP_STARTUP_FUNCTION(StartRecording)
 
 DWORD GetMessageTime() {
     MessageInfoFilter* filter = Filter();

@@ -10,8 +10,10 @@
 
 namespace {
 
-/// The name read and the command line each hold at most 255 characters.
-constexpr int kTextSize = 256;
+/// The command line holds at most 255 characters, so the name at most 248: a longer one is cut
+/// rather than the line's end.
+constexpr int kLineSize = 256;
+constexpr int kNameSize = 249;
 
 }  // namespace
 
@@ -31,9 +33,9 @@ BOOL CGoToUserDlg::OnInitDialog() {
 
 // An empty name is sent as well.
 void CGoToUserDlg::OnOK() {
-    char name[kTextSize] = {};
-    m_userEdit.GetWindowText(name, kTextSize);
-    char line[kTextSize] = {};
+    char name[kNameSize] = {};
+    m_userEdit.GetWindowText(name, kNameSize);
+    char line[kLineSize] = {};
     FormatBounded(line, sizeof line, "/goto %s\n", name);
     if (CChatProtocol* protocol = GetChatState()->m_protocol) protocol->SendInput(line);
     CDialog::OnOK();

@@ -19,7 +19,9 @@ constexpr long long MAX_SECTION_BYTES = 256LL * 1024 * 1024;
 constexpr QRgb WHITE_PIXEL = 0xFFFFFFFFu;
 constexpr QRgb BLACK_PIXEL = 0xFF000000u;
 
-GdiHandle* BitmapHandle(HGDIOBJ handle) { return GdiHandle::From(handle, GdiHandle::Kind::Bitmap); }
+GdiHandle* BitmapHandle(HGDIOBJ handle) {
+    return GdiHandle::From(handle, GdiHandle::Kind::Bitmap);
+}
 
 GdiHandle* NewBitmap(int width, int height, bool monochrome) {
     GdiHandle* handle = GdiHandle::Create(GdiHandle::Kind::Bitmap);
@@ -48,7 +50,8 @@ DWORD ReadBits(GdiHandle* h, DWORD count, uchar* out) {
                 if (line[x] & 0xFFFFFF) row[x / 8] |= static_cast<uchar>(0x80 >> (x % 8));
             }
         } else {
-            const size_t bytes = static_cast<size_t>(image.width()) * (info.bmBitsPixel == INDEXED_BITS ? 1 : 4);
+            const size_t bytes =
+                static_cast<size_t>(image.width()) * (info.bmBitsPixel == INDEXED_BITS ? 1 : 4);
             std::memcpy(row, image.constScanLine(y), bytes);
         }
     }
@@ -78,7 +81,9 @@ DWORD WriteBits(GdiHandle* h, DWORD count, const uchar* in) {
     return static_cast<DWORD>(rows * stride);
 }
 
-bool ValidSectionDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
+bool ValidSectionDepth(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+}
 
 }  // namespace
 
@@ -94,6 +99,12 @@ BOOL CBitmap::LoadBitmap(UINT id) {
     } else if (picture.format() != QImage::Format_Indexed8) {
         picture = picture.convertToFormat(QImage::Format_RGB32);
     }
+    // Every index a pixel can hold has a colour (black past the end of a short table).
+    if (picture.format() == QImage::Format_Indexed8 && picture.colorCount() < INDEXED_COLORS) {
+        QList<QRgb> table = picture.colorTable();
+        table.resize(INDEXED_COLORS, qRgb(0, 0, 0));
+        picture.setColorTable(table);
+    }
     GdiHandle* handle = GdiHandle::Create(GdiHandle::Kind::Bitmap);
     handle->image = picture;
     return AttachNew(handle->Handle());
@@ -105,14 +116,17 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
 
 BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bitmap) {
     if (!bitmap) return FALSE;
-    return CreateBitmap(bitmap->bmWidth, bitmap->bmHeight, bitmap->bmPlanes, bitmap->bmBitsPixel, bitmap->bmBits);
+    return CreateBitmap(bitmap->bmWidth, bitmap->bmHeight, bitmap->bmPlanes, bitmap->bmBitsPixel,
+                        bitmap->bmBits);
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return AttachNew(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));
 }
 
-int CBitmap::GetBitmap(BITMAP* bitmap) const { return GetObject(sizeof(BITMAP), bitmap); }
+int CBitmap::GetBitmap(BITMAP* bitmap) const {
+    return GetObject(sizeof(BITMAP), bitmap);
+}
 
 CSize CBitmap::GetBitmapDimension() const {
     GdiHandle* h = BitmapHandle(m_hObject);
@@ -185,10 +199,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
     handle->dibLive = true;
     if (depth <= INDEXED_BITS) {
         const int tableSize = 1 << depth;
-        const int given = header.biClrUsed ? std::min<int>(static_cast<int>(header.biClrUsed), tableSize) : tableSize;
+        const int given =
+            header.biClrUsed ? std::min<int>(static_cast<int>(header.biClrUsed), tableSize) : tableSize;
         const RGBQUAD* table = info->bmiColors;
         handle->dibColors.fill(qRgb(0, 0, 0), INDEXED_COLORS);
-        for (int i = 0; i < given; ++i) handle->dibColors[i] = qRgb(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
+        for (int i = 0; i < given; ++i)
+            handle->dibColors[i] = qRgb(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
     }
     if (bits) *bits = handle->dibBits.data();
     return static_cast<HBITMAP>(handle->Handle());

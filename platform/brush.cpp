@@ -36,18 +36,25 @@ constexpr std::array<COLORREF, COLOR_INFOBK + 1> SYSTEM_COLORS = {
     RGB(255, 255, 225),  // COLOR_INFOBK
 };
 
-bool IsSysColorIndex(int index) { return index >= 0 && index < static_cast<int>(SYSTEM_COLORS.size()); }
+bool IsSysColorIndex(int index) {
+    return index >= 0 && index < static_cast<int>(SYSTEM_COLORS.size());
+}
 
 }  // namespace
 
-CBrush::CBrush(COLORREF color) { CreateSolidBrush(color); }
-
-CBrush* CBrush::FromHandle(HBRUSH brush) {
-    return GdiHandle::From(brush, GdiHandle::Kind::Brush) ? static_cast<CBrush*>(CGdiObject::FromHandle(brush))
-                                                          : nullptr;
+CBrush::CBrush(COLORREF color) {
+    CreateSolidBrush(color);
 }
 
-BOOL CBrush::CreateSolidBrush(COLORREF color) { return AttachNew(::CreateSolidBrush(color)); }
+CBrush* CBrush::FromHandle(HBRUSH brush) {
+    return GdiHandle::From(brush, GdiHandle::Kind::Brush)
+               ? static_cast<CBrush*>(CGdiObject::FromHandle(brush))
+               : nullptr;
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+    return AttachNew(::CreateSolidBrush(color));
+}
 
 BOOL CBrush::CreateSysColorBrush(int index) {
     if (!IsSysColorIndex(index)) return FALSE;
@@ -73,9 +80,13 @@ BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* logBrush) {
     return AttachNew(handle->Handle());
 }
 
-int CBrush::GetLogBrush(LOGBRUSH* logBrush) const { return GetObject(sizeof(LOGBRUSH), logBrush); }
+int CBrush::GetLogBrush(LOGBRUSH* logBrush) const {
+    return GetObject(sizeof(LOGBRUSH), logBrush);
+}
 
-DWORD GetSysColor(int index) { return IsSysColorIndex(index) ? SYSTEM_COLORS[static_cast<size_t>(index)] : 0; }
+DWORD GetSysColor(int index) {
+    return IsSysColorIndex(index) ? SYSTEM_COLORS[static_cast<size_t>(index)] : 0;
+}
 
 HBRUSH GetSysColorBrush(int index) {
     static std::array<GdiHandle*, SYSTEM_COLORS.size()> brushes{};

@@ -15,10 +15,16 @@ public:
 
     HWND m_hWnd = nullptr;
 
-    /// A client device context of a window handle, for CWnd::GetDC; give it back with Release.
+    /// A client device context of a window handle (the display's for NULL), for CWnd::GetDC; give
+    /// it back with Release, which deletes only device contexts made here.
     static CDC* ForWindow(HWND hWnd);
     static void Release(CDC* dc);
 
 private:
     explicit CClientDC(HWND hWnd, int);
 };
+
+/// A client device context of a window (the display's for NULL); give it back with ReleaseDC.
+HDC GetDC(HWND hWnd);
+/// Deletes a device context that GetDC made; 1 when it did, else 0.
+int ReleaseDC(HWND hWnd, HDC dc);

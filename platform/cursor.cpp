@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/qt_cursor.h"
 #include "platform/qt_handles.h"
@@ -25,10 +26,12 @@ struct StandardCursor {
 };
 
 constexpr StandardCursor kStandardCursors[] = {
-    {IDC_ARROW, Qt::ArrowCursor},       {IDC_IBEAM, Qt::IBeamCursor},     {IDC_WAIT, Qt::WaitCursor},
-    {IDC_CROSS, Qt::CrossCursor},       {IDC_UPARROW, Qt::UpArrowCursor}, {IDC_SIZENWSE, Qt::SizeFDiagCursor},
-    {IDC_SIZENESW, Qt::SizeBDiagCursor}, {IDC_SIZEWE, Qt::SizeHorCursor}, {IDC_SIZENS, Qt::SizeVerCursor},
-    {IDC_SIZEALL, Qt::SizeAllCursor},   {IDC_NO, Qt::ForbiddenCursor},    {IDC_HAND, Qt::PointingHandCursor},
+    {IDC_ARROW, Qt::ArrowCursor},        {IDC_IBEAM, Qt::IBeamCursor},
+    {IDC_WAIT, Qt::WaitCursor},          {IDC_CROSS, Qt::CrossCursor},
+    {IDC_UPARROW, Qt::UpArrowCursor},    {IDC_SIZENWSE, Qt::SizeFDiagCursor},
+    {IDC_SIZENESW, Qt::SizeBDiagCursor}, {IDC_SIZEWE, Qt::SizeHorCursor},
+    {IDC_SIZENS, Qt::SizeVerCursor},     {IDC_SIZEALL, Qt::SizeAllCursor},
+    {IDC_NO, Qt::ForbiddenCursor},       {IDC_HAND, Qt::PointingHandCursor},
     {IDC_APPSTARTING, Qt::BusyCursor},
 };
 
@@ -43,9 +46,21 @@ QHash<QWidget*, SavedCursor>& SavedCursors() {
     return saved;
 }
 
+// Cursor handles live as long as the program; the tables are never destroyed, so no handle is
+// left to a cursor torn down after the application object.
 std::map<UINT, HCURSOR>& ResourceCursors() {
-    static std::map<UINT, HCURSOR> cursors;
-    return cursors;
+    static auto* cursors = new std::map<UINT, HCURSOR>;
+    return *cursors;
+}
+
+QHash<int, HCURSOR>& ShapeCursors() {
+    static auto* cursors = new QHash<int, HCURSOR>;
+    return *cursors;
+}
+
+std::vector<HCURSOR>& OtherCursors() {
+    static auto* cursors = new std::vector<HCURSOR>;
+    return *cursors;
 }
 
 HCURSOR g_current = nullptr;
@@ -73,14 +88,14 @@ QWidget* WidgetUnderPointer() {
 }  // namespace
 
 HCURSOR CursorFromQCursor(const QCursor& cursor) {
-    static QHash<int, HCURSOR> shapes;
     const Qt::CursorShape shape = cursor.shape();
     if (shape != Qt::BitmapCursor) {
-        HCURSOR& handle = shapes[shape];
+        HCURSOR& handle = ShapeCursors()[shape];
         if (!handle) handle = new HCURSOR__{cursor};
         return handle;
     }
-    return new HCURSOR__{cursor};
+    OtherCursors().push_back(new HCURSOR__{cursor});
+    return OtherCursors().back();
 }
 
 HCURSOR LoadStandardCursor(UINT id) {
@@ -122,11 +137,15 @@ void RestoreCursorOn(QWidget* widget) {
     SavedCursor entry = *it;
     saved.erase(it);
     if (entry.widget.isNull()) return;
-    if (entry.own) widget->setCursor(*entry.own);
-    else widget->unsetCursor();
+    if (entry.own)
+        widget->setCursor(*entry.own);
+    else
+        widget->unsetCursor();
 }
 
-void SetCursorTarget(QWidget* widget) { g_target = widget; }
+void SetCursorTarget(QWidget* widget) {
+    g_target = widget;
+}
 
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = g_current;

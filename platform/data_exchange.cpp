@@ -46,9 +46,9 @@ bool IsEditClass(HWND control) {
     return kind.compare("EDIT", Qt::CaseInsensitive) == 0 || kind.startsWith("RichEdit", Qt::CaseInsensitive);
 }
 
-/// A failed validation: the warning box, then the focus back to the control.
+/// A failed validation: the warning box over the dialog, then the focus back to the control.
 void FailWith(CDataExchange* dx, const char* text) {
-    MessageBox(nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(dx->m_pDlgWnd ? dx->m_pDlgWnd->GetSafeHwnd() : nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
 

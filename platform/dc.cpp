@@ -23,7 +23,9 @@ constexpr int HALFTONE_SIZE = 8;
 [[maybe_unused]] const bool g_clientDcFactory =
     (SetClientDcFactory(&CClientDC::ForWindow, &CClientDC::Release), true);
 
-DcImpl* ImplOf(const CDC* dc) { return DcImpl::From(dc->m_hDC); }
+DcImpl* ImplOf(const CDC* dc) {
+    return DcImpl::From(dc->m_hDC);
+}
 
 QString Latin1(const char* text, int count) {
     if (!text) return QString();
@@ -187,24 +189,42 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
     if (!impl || !handle) return nullptr;
     GdiHandle* previous = nullptr;
     switch (handle->kind) {
-        case GdiHandle::Kind::Pen: previous = impl->state.pen.get(); break;
-        case GdiHandle::Kind::Brush: previous = impl->state.brush.get(); break;
-        case GdiHandle::Kind::Font: previous = impl->state.font.get(); break;
+        case GdiHandle::Kind::Pen:
+            previous = impl->state.pen.get();
+            break;
+        case GdiHandle::Kind::Brush:
+            previous = impl->state.brush.get();
+            break;
+        case GdiHandle::Kind::Font:
+            previous = impl->state.font.get();
+            break;
         case GdiHandle::Kind::Bitmap:
             if (impl->kind != DcImpl::Kind::Memory) return nullptr;
             previous = impl->state.bitmap.get();
             break;
-        case GdiHandle::Kind::Palette: previous = impl->state.palette.get(); break;
+        case GdiHandle::Kind::Palette:
+            previous = impl->state.palette.get();
+            break;
     }
     // The previous handle stays alive while its temporary object is made.
     CGdiObject::FromHandle(previous ? previous->Handle() : nullptr);
     HGDIOBJ previousHandle = previous ? previous->Handle() : nullptr;
     switch (handle->kind) {
-        case GdiHandle::Kind::Pen: Select(impl->state.pen, handle); break;
-        case GdiHandle::Kind::Brush: Select(impl->state.brush, handle); break;
-        case GdiHandle::Kind::Font: Select(impl->state.font, handle); break;
-        case GdiHandle::Kind::Bitmap: Select(impl->state.bitmap, handle); break;
-        case GdiHandle::Kind::Palette: Select(impl->state.palette, handle); break;
+        case GdiHandle::Kind::Pen:
+            Select(impl->state.pen, handle);
+            break;
+        case GdiHandle::Kind::Brush:
+            Select(impl->state.brush, handle);
+            break;
+        case GdiHandle::Kind::Font:
+            Select(impl->state.font, handle);
+            break;
+        case GdiHandle::Kind::Bitmap:
+            Select(impl->state.bitmap, handle);
+            break;
+        case GdiHandle::Kind::Palette:
+            Select(impl->state.palette, handle);
+            break;
     }
     return previousHandle;
 }
@@ -326,19 +346,31 @@ int CDC::GetStretchBltMode() const {
 int CDC::GetDeviceCaps(int index) const {
     const QSize screen = ScreenSize();
     switch (index) {
-        case TECHNOLOGY: return DT_RASDISPLAY;
-        case HORZSIZE: return screen.width() * MILLIMETRES_PER_INCH_TENTHS / (LOGICAL_DPI * 10);
-        case VERTSIZE: return screen.height() * MILLIMETRES_PER_INCH_TENTHS / (LOGICAL_DPI * 10);
-        case HORZRES: return screen.width();
-        case VERTRES: return screen.height();
-        case BITSPIXEL: return DISPLAY_BITS_PER_PIXEL;
-        case PLANES: return 1;
-        case NUMCOLORS: return -1;
-        case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_STRETCHBLT;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        case HORZSIZE:
+            return screen.width() * MILLIMETRES_PER_INCH_TENTHS / (LOGICAL_DPI * 10);
+        case VERTSIZE:
+            return screen.height() * MILLIMETRES_PER_INCH_TENTHS / (LOGICAL_DPI * 10);
+        case HORZRES:
+            return screen.width();
+        case VERTRES:
+            return screen.height();
+        case BITSPIXEL:
+            return DISPLAY_BITS_PER_PIXEL;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return -1;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_STRETCHBLT;
         case LOGPIXELSX:
-        case LOGPIXELSY: return LOGICAL_DPI;
-        case SIZEPALETTE: return 0;
-        default: return 0;
+        case LOGPIXELSY:
+            return LOGICAL_DPI;
+        case SIZEPALETTE:
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -390,7 +422,9 @@ void CDC::LPtoDP(POINT* points, int count) const {
     }
 }
 
-void CDC::LPtoDP(RECT* rect) const { LPtoDP(reinterpret_cast<POINT*>(rect), 2); }
+void CDC::LPtoDP(RECT* rect) const {
+    LPtoDP(reinterpret_cast<POINT*>(rect), 2);
+}
 
 void CDC::DPtoLP(POINT* points, int count) const {
     DcImpl* impl = ImplOf(this);
@@ -402,13 +436,16 @@ void CDC::DPtoLP(POINT* points, int count) const {
     }
 }
 
-void CDC::DPtoLP(RECT* rect) const { DPtoLP(reinterpret_cast<POINT*>(rect), 2); }
+void CDC::DPtoLP(RECT* rect) const {
+    DPtoLP(reinterpret_cast<POINT*>(rect), 2);
+}
 
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
     DcImpl* impl = ImplOf(this);
     if (!impl) return REGION_ERROR;
     DcImpl::State& state = impl->state;
-    state.clip = (state.clipped ? state.clip : QRegion(EVERYWHERE)) & impl->ToDevice(RECT{left, top, right, bottom});
+    state.clip =
+        (state.clipped ? state.clip : QRegion(EVERYWHERE)) & impl->ToDevice(RECT{left, top, right, bottom});
     state.clipped = true;
     return RegionKind(impl->Clip());
 }
@@ -421,7 +458,8 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
     DcImpl* impl = ImplOf(this);
     if (!impl) return REGION_ERROR;
     DcImpl::State& state = impl->state;
-    state.clip = (state.clipped ? state.clip : QRegion(EVERYWHERE)) - impl->ToDevice(RECT{left, top, right, bottom});
+    state.clip =
+        (state.clipped ? state.clip : QRegion(EVERYWHERE)) - impl->ToDevice(RECT{left, top, right, bottom});
     state.clipped = true;
     return RegionKind(impl->Clip());
 }
@@ -481,7 +519,8 @@ BOOL CDC::TextOut(int x, int y, const std::string& text) {
     return TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
-BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, int count, const int* dx) {
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, int count,
+                     const int* dx) {
     DcImpl* impl = ImplOf(this);
     if (!impl) return FALSE;
     DcImpl::State& state = impl->state;
@@ -500,11 +539,15 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* t
     const UINT horizontal = state.textAlign & TA_CENTER;
     const UINT vertical = state.textAlign & TA_BASELINE;
     int left = point.x();
-    if (horizontal == TA_CENTER) left -= width / 2;
-    else if (horizontal == TA_RIGHT) left -= width;
+    if (horizontal == TA_CENTER)
+        left -= width / 2;
+    else if (horizontal == TA_RIGHT)
+        left -= width;
     int top = point.y();
-    if (vertical == TA_BASELINE) top -= metrics.ascent();
-    else if (vertical == TA_BOTTOM) top -= metrics.height();
+    if (vertical == TA_BASELINE)
+        top -= metrics.ascent();
+    else if (vertical == TA_BOTTOM)
+        top -= metrics.height();
 
     QRegion clip;
     if (rect) {
@@ -513,10 +556,13 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* t
         clip = QRegion(box);
     }
     const bool clipped = rect && (options & ETO_CLIPPED);
-    impl->TextRun(impl->ToDevice(QPoint(left, top)), string, dx, clipped ? &clip : nullptr, state.bkMode == OPAQUE);
+    impl->TextRun(impl->ToDevice(QPoint(left, top)), string, dx, clipped ? &clip : nullptr,
+                  state.bkMode == OPAQUE);
     if (updateCp) {
-        if (horizontal == TA_RIGHT) point.rx() -= width;
-        else if (horizontal != TA_CENTER) point.rx() += width;
+        if (horizontal == TA_RIGHT)
+            point.rx() -= width;
+        else if (horizontal != TA_CENTER)
+            point.rx() += width;
         state.currentPosition = point;
     }
     return TRUE;
@@ -526,7 +572,8 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
     DcImpl* impl = ImplOf(this);
     if (!impl || !rect || !text) return 0;
     const QFontMetrics metrics(impl->Font());
-    const int lineHeight = metrics.height() + ((format & DT_EXTERNALLEADING) ? std::max(0, metrics.leading()) : 0);
+    const int lineHeight =
+        metrics.height() + ((format & DT_EXTERNALLEADING) ? std::max(0, metrics.leading()) : 0);
     const int boxWidth = rect->right - rect->left;
     const std::vector<TextLine> lines = TextLayout::Lay(Latin1(text, count), format, boxWidth, metrics);
     const int totalHeight = static_cast<int>(lines.size()) * lineHeight;
@@ -540,17 +587,21 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
     }
     const bool singleLine = (format & DT_SINGLELINE) != 0;
     int offset = 0;
-    if (singleLine && (format & DT_VCENTER)) offset = (rect->bottom - rect->top - lineHeight) / 2;
-    else if (singleLine && (format & DT_BOTTOM)) offset = rect->bottom - rect->top - lineHeight;
+    if (singleLine && (format & DT_VCENTER))
+        offset = (rect->bottom - rect->top - lineHeight) / 2;
+    else if (singleLine && (format & DT_BOTTOM))
+        offset = rect->bottom - rect->top - lineHeight;
     const QRegion clip(impl->ToDevice(*rect));
     const bool opaque = impl->state.bkMode == OPAQUE;
     int y = rect->top + offset;
     for (const TextLine& line : lines) {
         int x = rect->left;
-        if (format & DT_CENTER) x += (boxWidth - line.width) / 2;
-        else if (format & DT_RIGHT) x = rect->right - line.width;
-        impl->TextRun(impl->ToDevice(QPoint(x, y)), line.text, nullptr, (format & DT_NOCLIP) ? nullptr : &clip,
-                      opaque, line.underline);
+        if (format & DT_CENTER)
+            x += (boxWidth - line.width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - line.width;
+        impl->TextRun(impl->ToDevice(QPoint(x, y)), line.text, nullptr,
+                      (format & DT_NOCLIP) ? nullptr : &clip, opaque, line.underline);
         y += lineHeight;
     }
     if (singleLine && (format & (DT_VCENTER | DT_BOTTOM))) return offset + lineHeight;
@@ -638,7 +689,8 @@ void CDC::InvertRect(const RECT* rect) {
 
 void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight) {
     if (rect) {
-        Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
+        Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft,
+                   bottomRight);
     }
 }
 
@@ -653,17 +705,16 @@ BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT flags) {
     DcImpl* impl = ImplOf(this);
     if (!impl || !rect) return FALSE;
     CRect r(*rect);
-    const bool flatOrMono = (flags & (BF_FLAT | BF_MONO)) != 0;
     const bool borders[] = {(edge & BDR_OUTER) != 0, (edge & BDR_INNER) != 0};
     for (int border = 0; border < 2; ++border) {
         if (!borders[border]) continue;
         const EdgeColors colors = border == 0 ? OuterEdge(edge, flags) : InnerEdge(edge, flags);
-        if (border == 1 && flatOrMono && !borders[0]) continue;
         const COLORREF topLeft = GetSysColor(colors.topLeft);
         const COLORREF bottomRight = GetSysColor(colors.bottomRight);
         // Top and left first: the bottom-right colour owns the top-right and bottom-left corners.
         if (flags & BF_TOP) impl->FillColor(impl->ToDevice(RECT{r.left, r.top, r.right, r.top + 1}), topLeft);
-        if (flags & BF_LEFT) impl->FillColor(impl->ToDevice(RECT{r.left, r.top, r.left + 1, r.bottom}), topLeft);
+        if (flags & BF_LEFT)
+            impl->FillColor(impl->ToDevice(RECT{r.left, r.top, r.left + 1, r.bottom}), topLeft);
         if (flags & BF_RIGHT) {
             impl->FillColor(impl->ToDevice(RECT{r.right - 1, r.top, r.right, r.bottom}), bottomRight);
         }
@@ -693,7 +744,8 @@ void CDC::DrawDragRect(const RECT* rect, SIZE size, const RECT* lastRect, SIZE l
     if (!impl) return;
     GdiHandle* newBrush = BrushOf(brush ? brush : GetHalftoneBrush());
     GdiHandle* oldBrush = lastBrush ? BrushOf(lastBrush) : newBrush;
-    if (lastRect) PatBltWith(impl, oldBrush, Frame(impl->ToDevice(*lastRect), lastSize.cx, lastSize.cy), PATINVERT);
+    if (lastRect)
+        PatBltWith(impl, oldBrush, Frame(impl->ToDevice(*lastRect), lastSize.cx, lastSize.cy), PATINVERT);
     if (rect) PatBltWith(impl, newBrush, Frame(impl->ToDevice(*rect), size.cx, size.cy), PATINVERT);
 }
 
@@ -731,7 +783,9 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL CDC::Ellipse(const RECT* rect) { return rect ? Ellipse(rect->left, rect->top, rect->right, rect->bottom) : FALSE; }
+BOOL CDC::Ellipse(const RECT* rect) {
+    return rect ? Ellipse(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
+}
 
 CPoint CDC::MoveTo(int x, int y) {
     DcImpl* impl = ImplOf(this);
@@ -761,7 +815,8 @@ BOOL CDC::Polyline(const POINT* points, int count) {
     if (impl->state.pen->width > 1) {
         impl->DrawShape(DcImpl::Shape::Polyline, QRect(), device);
     } else {
-        for (int i = 1; i < count; ++i) impl->Line(device[static_cast<size_t>(i - 1)], device[static_cast<size_t>(i)]);
+        for (int i = 1; i < count; ++i)
+            impl->Line(device[static_cast<size_t>(i - 1)], device[static_cast<size_t>(i)]);
     }
     return TRUE;
 }
@@ -782,7 +837,9 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     return impl ? impl->SetPixel(impl->ToDevice(QPoint(x, y)), color) : CLR_INVALID;
 }
 
-BOOL CDC::SetPixelV(int x, int y, COLORREF color) { return SetPixel(x, y, color) != CLR_INVALID; }
+BOOL CDC::SetPixelV(int x, int y, COLORREF color) {
+    return SetPixel(x, y, color) != CLR_INVALID;
+}
 
 COLORREF CDC::GetPixel(int x, int y) const {
     DcImpl* impl = ImplOf(this);
@@ -818,7 +875,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     return cdc ? cdc->SelectObject(object) : nullptr;
 }
 
-HDC CreateCompatibleDC(HDC) { return DcImpl::CreateMemory()->Handle(); }
+HDC CreateCompatibleDC(HDC) {
+    return DcImpl::CreateMemory()->Handle();
+}
 
 BOOL DeleteDC(HDC dc) {
     DcImpl* impl = DcImpl::From(dc);

@@ -291,8 +291,8 @@ public:
     /// Inverts a frame size.cx wide on the sides and size.cy high at top and bottom with a halftone
     /// pattern, and inverts the last one again (lastRect may be NULL), so a moving frame is erased
     /// and drawn in one call.
-    void DrawDragRect(const RECT* rect, SIZE size, const RECT* lastRect, SIZE lastSize, CBrush* brush = nullptr,
-                      CBrush* lastBrush = nullptr);
+    void DrawDragRect(const RECT* rect, SIZE size, const RECT* lastRect, SIZE lastSize,
+                      CBrush* brush = nullptr, CBrush* lastBrush = nullptr);
     /// A brush of an 8 x 8 checkerboard (black and white pixels alternating), owned by the platform.
     static CBrush* GetHalftoneBrush();
 

@@ -16,12 +16,15 @@ constexpr QRgb OPAQUE_ALPHA = 0xFF000000u;
 constexpr QRgb MASK_PEN = 0xFFFF0000u;
 constexpr QRgb MASK_BRUSH = 0xFF0000FFu;
 
+// Never destroyed: static device-context objects may be deleted at exit.
 std::unordered_set<DcImpl*>& LiveDcs() {
-    static std::unordered_set<DcImpl*> live;
-    return live;
+    static auto* live = new std::unordered_set<DcImpl*>;
+    return *live;
 }
 
-QRgb Opaque(QRgb color) { return OPAQUE_ALPHA | (color & COLOR_BITS); }
+QRgb Opaque(QRgb color) {
+    return OPAQUE_ALPHA | (color & COLOR_BITS);
+}
 
 // Black or white, whichever is nearer to the colour's brightness.
 QRgb MonoOf(QRgb color) {
@@ -29,21 +32,36 @@ QRgb MonoOf(QRgb color) {
     return brightness >= 128 ? WHITE : 0;
 }
 
-unsigned RopCode(DWORD rop) { return (rop >> 16) & 0xFF; }
-bool UsesSource(DWORD rop) { return ((RopCode(rop) >> 2) ^ RopCode(rop)) & 0x33; }
-bool UsesPattern(DWORD rop) { return ((RopCode(rop) >> 4) ^ RopCode(rop)) & 0x0F; }
-bool UsesDestination(DWORD rop) { return ((RopCode(rop) >> 1) ^ RopCode(rop)) & 0x55; }
+unsigned RopCode(DWORD rop) {
+    return (rop >> 16) & 0xFF;
+}
+bool UsesSource(DWORD rop) {
+    return ((RopCode(rop) >> 2) ^ RopCode(rop)) & 0x33;
+}
+bool UsesPattern(DWORD rop) {
+    return ((RopCode(rop) >> 4) ^ RopCode(rop)) & 0x0F;
+}
+bool UsesDestination(DWORD rop) {
+    return ((RopCode(rop) >> 1) ^ RopCode(rop)) & 0x55;
+}
 
 // A ternary raster operation from its truth table: bit (P << 2 | S << 1 | D) of the code.
 QRgb Ternary(DWORD rop, QRgb p, QRgb s, QRgb d) {
     switch (rop) {
-        case SRCCOPY: return s & COLOR_BITS;
-        case SRCAND: return s & d & COLOR_BITS;
-        case SRCPAINT: return (s | d) & COLOR_BITS;
-        case SRCINVERT: return (s ^ d) & COLOR_BITS;
-        case PATCOPY: return p & COLOR_BITS;
-        case PATINVERT: return (p ^ d) & COLOR_BITS;
-        default: break;
+        case SRCCOPY:
+            return s & COLOR_BITS;
+        case SRCAND:
+            return s & d & COLOR_BITS;
+        case SRCPAINT:
+            return (s | d) & COLOR_BITS;
+        case SRCINVERT:
+            return (s ^ d) & COLOR_BITS;
+        case PATCOPY:
+            return p & COLOR_BITS;
+        case PATINVERT:
+            return (p ^ d) & COLOR_BITS;
+        default:
+            break;
     }
     const unsigned code = RopCode(rop);
     QRgb result = 0;
@@ -56,7 +74,8 @@ QRgb Ternary(DWORD rop, QRgb p, QRgb s, QRgb d) {
 
 // A binary raster operation (R2_*): bit (P << 1 | D) of rop2 - 1.
 QRgb Binary(int rop2, QRgb p, QRgb d) {
-    const unsigned code = static_cast<unsigned>(std::clamp(rop2, static_cast<int>(R2_BLACK), static_cast<int>(R2_WHITE)) - 1);
+    const unsigned code =
+        static_cast<unsigned>(std::clamp(rop2, static_cast<int>(R2_BLACK), static_cast<int>(R2_WHITE)) - 1);
     QRgb result = 0;
     if (code & 8) result |= p & d;
     if (code & 4) result |= p & ~d;
@@ -67,11 +86,14 @@ QRgb Binary(int rop2, QRgb p, QRgb d) {
 
 // A pixel's colour, whatever the 32-bit format.
 QRgb ColorOf(const QImage& image, QRgb pixel) {
-    if (image.format() == QImage::Format_ARGB32_Premultiplied && qAlpha(pixel) != 255) pixel = qUnpremultiply(pixel);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && qAlpha(pixel) != 255)
+        pixel = qUnpremultiply(pixel);
     return pixel & COLOR_BITS;
 }
 
-QRgb* Row(QImage* image, int y) { return reinterpret_cast<QRgb*>(image->scanLine(y)); }
+QRgb* Row(QImage* image, int y) {
+    return reinterpret_cast<QRgb*>(image->scanLine(y));
+}
 
 bool Is32Bit(const QImage& image) {
     const QImage::Format format = image.format();
@@ -91,11 +113,16 @@ const std::vector<int>* StyleRuns(int style) {
     static const std::vector<int> dashDot = {9, 6, 3, 6};
     static const std::vector<int> dashDotDot = {9, 3, 3, 3, 3, 3};
     switch (style) {
-        case PS_DASH: return &dash;
-        case PS_DOT: return &dot;
-        case PS_DASHDOT: return &dashDot;
-        case PS_DASHDOTDOT: return &dashDotDot;
-        default: return nullptr;
+        case PS_DASH:
+            return &dash;
+        case PS_DOT:
+            return &dot;
+        case PS_DASHDOT:
+            return &dashDot;
+        case PS_DASHDOTDOT:
+            return &dashDotDot;
+        default:
+            return nullptr;
     }
 }
 
@@ -113,11 +140,16 @@ bool StyleOn(const std::vector<int>* runs, int step) {
 
 Qt::PenStyle QtPenStyle(int style) {
     switch (style) {
-        case PS_DASH: return Qt::DashLine;
-        case PS_DOT: return Qt::DotLine;
-        case PS_DASHDOT: return Qt::DashDotLine;
-        case PS_DASHDOTDOT: return Qt::DashDotDotLine;
-        default: return Qt::SolidLine;
+        case PS_DASH:
+            return Qt::DashLine;
+        case PS_DOT:
+            return Qt::DotLine;
+        case PS_DASHDOT:
+            return Qt::DashDotLine;
+        case PS_DASHDOTDOT:
+            return Qt::DashDotDotLine;
+        default:
+            return Qt::SolidLine;
     }
 }
 
@@ -171,27 +203,34 @@ void DcImpl::Destroy(DcImpl* dc) {
 
 // ---- target ----
 
-bool DcImpl::IsMonochrome() const { return kind == Kind::Memory && state.bitmap.get() && state.bitmap->monochrome; }
+bool DcImpl::IsMonochrome() const {
+    return kind == Kind::Memory && state.bitmap.get() && state.bitmap->monochrome;
+}
 
 QImage* DcImpl::TargetForDrawing() {
     switch (kind) {
-        case Kind::Memory: return state.bitmap.get() ? state.bitmap->PixelsForDrawing() : nullptr;
+        case Kind::Memory:
+            return state.bitmap.get() ? state.bitmap->PixelsForDrawing() : nullptr;
         case Kind::Window: {
             QImage* surface = access.surface ? access.surface(window) : nullptr;
             if (!surface || surface->isNull()) return nullptr;
             if (!Is32Bit(*surface)) *surface = surface->convertToFormat(QImage::Format_ARGB32_Premultiplied);
             return surface;
         }
-        case Kind::Screen: return nullptr;
+        case Kind::Screen:
+            return nullptr;
     }
     return nullptr;
 }
 
 const QImage* DcImpl::TargetForReading() {
     switch (kind) {
-        case Kind::Memory: return state.bitmap.get() ? &state.bitmap->Pixels() : nullptr;
-        case Kind::Window: return access.surface ? access.surface(window) : nullptr;
-        case Kind::Screen: return nullptr;
+        case Kind::Memory:
+            return state.bitmap.get() ? &state.bitmap->Pixels() : nullptr;
+        case Kind::Window:
+            return access.surface ? access.surface(window) : nullptr;
+        case Kind::Screen:
+            return nullptr;
     }
     return nullptr;
 }
@@ -214,7 +253,9 @@ void DcImpl::Changed(const QRect& rect) {
     if (!changed.isEmpty()) access.changed(window, changed);
 }
 
-QPoint DcImpl::ToDevice(const QPoint& logical) const { return logical - state.windowOrg + state.viewportOrg; }
+QPoint DcImpl::ToDevice(const QPoint& logical) const {
+    return logical - state.windowOrg + state.viewportOrg;
+}
 
 QRect DcImpl::FromSigned(int x, int y, int width, int height) {
     if (width < 0) x += width, width = -width;
@@ -227,7 +268,9 @@ QRect DcImpl::ToDevice(const RECT& logical) const {
     return FromSigned(topLeft.x(), topLeft.y(), logical.right - logical.left, logical.bottom - logical.top);
 }
 
-QPoint DcImpl::ToLogical(const QPoint& device) const { return device + state.windowOrg - state.viewportOrg; }
+QPoint DcImpl::ToLogical(const QPoint& device) const {
+    return device + state.windowOrg - state.viewportOrg;
+}
 
 QFont DcImpl::Font() const {
     return state.font.get() ? state.font->font : GdiHandle::Stock(SYSTEM_FONT)->font;
@@ -240,7 +283,9 @@ QRgb DcImpl::ToTarget(COLORREF color, bool monoTarget) const {
     return monoTarget ? MonoOf(rgb) : rgb;
 }
 
-bool DcImpl::HasPattern() const { return state.brush.get() && state.brush->style != BS_NULL; }
+bool DcImpl::HasPattern() const {
+    return state.brush.get() && state.brush->style != BS_NULL;
+}
 
 QRgb DcImpl::PatternAt(int x, int y, bool monoTarget) const {
     const GdiHandle* brush = state.brush.get();
@@ -248,7 +293,8 @@ QRgb DcImpl::PatternAt(int x, int y, bool monoTarget) const {
         return brush ? ToTarget(brush->color, monoTarget) : 0;
     }
     const QImage& pattern = brush->pattern;
-    const QRgb pixel = pattern.pixel(FloorMod(x, pattern.width()), FloorMod(y, pattern.height())) & COLOR_BITS;
+    const QRgb pixel =
+        pattern.pixel(FloorMod(x, pattern.width()), FloorMod(y, pattern.height())) & COLOR_BITS;
     if (brush->patternMono && !monoTarget) {
         return pixel == WHITE ? ToTarget(state.bkColor, false) : ToTarget(state.textColor, false);
     }
@@ -423,10 +469,17 @@ void DcImpl::DrawShape(Shape shape, const QRect& rect, const std::vector<QPoint>
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(MASK_BRUSH));
         switch (shape) {
-            case Shape::Rectangle: painter.fillRect(inner, QColor::fromRgba(MASK_BRUSH)); break;
-            case Shape::Ellipse: painter.drawEllipse(inner); break;
-            case Shape::Polygon: painter.drawPolygon(polygon, Qt::OddEvenFill); break;
-            case Shape::Polyline: break;
+            case Shape::Rectangle:
+                painter.fillRect(inner, QColor::fromRgba(MASK_BRUSH));
+                break;
+            case Shape::Ellipse:
+                painter.drawEllipse(inner);
+                break;
+            case Shape::Polygon:
+                painter.drawPolygon(polygon, Qt::OddEvenFill);
+                break;
+            case Shape::Polyline:
+                break;
         }
     }
     if (hasPen) {
@@ -438,12 +491,21 @@ void DcImpl::DrawShape(Shape shape, const QRect& rect, const std::vector<QPoint>
         painter.setPen(qpen);
         painter.setBrush(Qt::NoBrush);
         QRect outline = inner;
-        if (pen->style == PS_INSIDEFRAME && penWidth > 1) outline.adjust(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
+        if (pen->style == PS_INSIDEFRAME && penWidth > 1)
+            outline.adjust(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
         switch (shape) {
-            case Shape::Rectangle: painter.drawRect(outline); break;
-            case Shape::Ellipse: painter.drawEllipse(outline); break;
-            case Shape::Polygon: painter.drawPolygon(polygon); break;
-            case Shape::Polyline: painter.drawPolyline(polygon); break;
+            case Shape::Rectangle:
+                painter.drawRect(outline);
+                break;
+            case Shape::Ellipse:
+                painter.drawEllipse(outline);
+                break;
+            case Shape::Polygon:
+                painter.drawPolygon(polygon);
+                break;
+            case Shape::Polyline:
+                painter.drawPolyline(polygon);
+                break;
         }
     }
     painter.end();
@@ -487,8 +549,8 @@ COLORREF DcImpl::GetPixel(const QPoint& point) {
     return ColorrefFromQRgb(Is32Bit(*image) ? ColorOf(*image, pixel) : pixel);
 }
 
-int DcImpl::TextRun(const QPoint& origin, const QString& text, const int* dx, const QRegion* clip, bool opaque,
-                    int underline) {
+int DcImpl::TextRun(const QPoint& origin, const QString& text, const int* dx, const QRegion* clip,
+                    bool opaque, int underline) {
     const QFont font = Font();
     const QFontMetrics metrics(font);
     int width = 0;
@@ -523,19 +585,21 @@ int DcImpl::TextRun(const QPoint& origin, const QString& text, const int* dx, co
     if (underline >= 0 && underline < text.size()) {
         const int x = origin.x() + metrics.horizontalAdvance(text.left(underline));
         const QRegion under = area;
-        FillColor(QRect(x, baseline + 1, metrics.horizontalAdvance(text[underline]), 1), state.textColor, &under);
+        FillColor(QRect(x, baseline + 1, metrics.horizontalAdvance(text[underline]), 1), state.textColor,
+                  &under);
     }
+    // Glyphs may reach a little past their cell (italics, overhangs).
+    const int margin = metrics.height() / 2;
+    const QRegion inked = area & cell.adjusted(-margin, 0, margin, 0);
     if (IsMonochrome()) {
         // Smoothed glyph edges become black or white.
-        for (const QRect& r : area & cell) {
+        for (const QRect& r : inked) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 QRgb* line = Row(target, y);
                 for (int x = r.left(); x <= r.right(); ++x) line[x] = Opaque(MonoOf(line[x]));
             }
         }
     }
-    // Glyphs may reach a little past their cell (italics, overhangs).
-    const int margin = metrics.height() / 2;
-    Changed((area & cell.adjusted(-margin, 0, margin, 0)).boundingRect());
+    Changed(inked.boundingRect());
     return width;
 }

@@ -113,8 +113,8 @@ public:
     void FillColor(const QRect& rect, COLORREF color, const QRegion* extra = nullptr);
     /// rop over a rectangle with the brush and the source; a source rectangle of another size (or
     /// mirrored, by negative sizes) is scaled to the destination's. FALSE without a source image.
-    bool Blt(int x, int y, int width, int height, DcImpl* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
-             DWORD rop);
+    bool Blt(int x, int y, int width, int height, DcImpl* source, int xSrc, int ySrc, int srcWidth,
+             int srcHeight, DWORD rop);
     /// Inverts the pixels of a region where (x + y) is even (checkered) or all of them.
     void Invert(const QRegion& region, bool checkered);
     /// A line in the pen from..to, to excluded.

@@ -106,20 +106,25 @@ private:
 /// limited, and shortening an over-long text is always allowed.
 class LimitValidator : public QValidator {
 public:
-    LimitValidator(QLineEdit* edit, const EditControl* control) : QValidator(edit), m_edit(edit), m_control(control) {}
+    LimitValidator(QLineEdit* edit, const EditControl* control) : QValidator(edit), m_edit(edit), m_control(control) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text.size(); });
+    }
 
     State validate(QString& input, int&) const override {
-        if (input.size() <= m_control->Limit() || input.size() <= m_edit->text().size()) return Acceptable;
+        if (input.size() <= m_control->Limit() || input.size() <= m_accepted) return Acceptable;
         NotifyParent(m_edit, EN_MAXTEXT);
         return Invalid;
     }
     void fixup(QString& input) const override {
-        if (input.size() > m_control->Limit()) input.truncate(std::max<qsizetype>(m_control->Limit(), m_edit->text().size()));
+        qsizetype keep = std::max<qsizetype>(m_control->Limit(), m_accepted);
+        if (input.size() > keep) input.truncate(keep);
     }
 
 private:
     QLineEdit* m_edit;
     const EditControl* m_control;
+    /// The length of the text as it was before the edit being validated.
+    qsizetype m_accepted = 0;
 };
 
 class LineEditWidget : public QLineEdit, public EditControl {
@@ -130,8 +135,8 @@ public:
         setReadOnly(style & ES_READONLY);
         if (style & ES_CENTER) setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         if (style & ES_RIGHT) setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setText(QStringFromAnsi(text));
         setValidator(new LimitValidator(this, this));
+        setText(QStringFromAnsi(text));
         connect(this, &QLineEdit::textChanged, this, [this] { NotifyParent(this, EN_CHANGE); });
     }
 

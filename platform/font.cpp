@@ -25,17 +25,18 @@ struct FaceMapping {
 
 // Faces of the Windows system and their metric-compatible installed fonts.
 constexpr FaceMapping FACE_MAPPINGS[] = {
-    {"ms sans serif", SANS_FACE},   {"ms shell dlg", SANS_FACE},  {"ms shell dlg 2", SANS_FACE},
-    {"system", SANS_FACE},          {"arial", SANS_FACE},         {"helvetica", SANS_FACE},
-    {"helv", SANS_FACE},            {"ms serif", SERIF_FACE},     {"times new roman", SERIF_FACE},
-    {"times", SERIF_FACE},          {"tms rmn", SERIF_FACE},      {"courier new", MONO_FACE},
-    {"courier", MONO_FACE},         {"fixedsys", MONO_FACE},      {"terminal", MONO_FACE},
+    {"ms sans serif", SANS_FACE}, {"ms shell dlg", SANS_FACE}, {"ms shell dlg 2", SANS_FACE},
+    {"system", SANS_FACE},        {"arial", SANS_FACE},        {"helvetica", SANS_FACE},
+    {"helv", SANS_FACE},          {"ms serif", SERIF_FACE},    {"times new roman", SERIF_FACE},
+    {"times", SERIF_FACE},        {"tms rmn", SERIF_FACE},     {"courier new", MONO_FACE},
+    {"courier", MONO_FACE},       {"fixedsys", MONO_FACE},     {"terminal", MONO_FACE},
 };
 
 std::string Lower(const char* text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
     return lower;
 }
 
@@ -47,7 +48,8 @@ QString InstalledFace(const LOGFONT& logFont) {
     if (!face.empty()) return QString::fromLatin1(logFont.lfFaceName);
     const BYTE family = logFont.lfPitchAndFamily & 0xF0;
     if (family == FF_ROMAN) return QString::fromLatin1(SERIF_FACE);
-    if (family == FF_MODERN || (logFont.lfPitchAndFamily & 0x0F) == FIXED_PITCH) return QString::fromLatin1(MONO_FACE);
+    if (family == FF_MODERN || (logFont.lfPitchAndFamily & 0x0F) == FIXED_PITCH)
+        return QString::fromLatin1(MONO_FACE);
     return QString::fromLatin1(SANS_FACE);
 }
 
@@ -81,7 +83,8 @@ void CopyFace(char (&target)[LF_FACESIZE], const char* face) {
 
 QFont QFontFromLogFont(const LOGFONT& logFont) {
     QFont font(InstalledFace(logFont));
-    const LONG weight = logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(logFont.lfWeight, 1, 1000);
+    const LONG weight =
+        logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(logFont.lfWeight, 1, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
@@ -100,10 +103,13 @@ QFont QFontFromLogFont(const LOGFONT& logFont) {
 }
 
 CFont* CFont::FromHandle(HFONT font) {
-    return GdiHandle::From(font, GdiHandle::Kind::Font) ? static_cast<CFont*>(CGdiObject::FromHandle(font)) : nullptr;
+    return GdiHandle::From(font, GdiHandle::Kind::Font) ? static_cast<CFont*>(CGdiObject::FromHandle(font))
+                                                        : nullptr;
 }
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) { return AttachNew(::CreateFontIndirect(logFont)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
+    return AttachNew(::CreateFontIndirect(logFont));
+}
 
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                        BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
@@ -136,11 +142,14 @@ BOOL CFont::CreatePointFont(int pointSize, const char* face, CDC* dc) {
 BOOL CFont::CreatePointFontIndirect(const LOGFONT* logFont, CDC*) {
     if (!logFont) return FALSE;
     LOGFONT pixels = *logFont;
-    pixels.lfHeight = -std::abs(RoundedMulDiv(static_cast<int>(logFont->lfHeight), LOGICAL_DPI, POINT_TENTHS_PER_INCH));
+    pixels.lfHeight =
+        -std::abs(RoundedMulDiv(static_cast<int>(logFont->lfHeight), LOGICAL_DPI, POINT_TENTHS_PER_INCH));
     return CreateFontIndirect(&pixels);
 }
 
-int CFont::GetLogFont(LOGFONT* logFont) const { return GetObject(sizeof(LOGFONT), logFont); }
+int CFont::GetLogFont(LOGFONT* logFont) const {
+    return GetObject(sizeof(LOGFONT), logFont);
+}
 
 HFONT CreateFontIndirect(const LOGFONT* logFont) {
     if (!logFont) return nullptr;

@@ -9,9 +9,10 @@
 
 namespace {
 
+// Never destroyed: drawing objects held by static objects may be deleted at exit.
 std::unordered_set<GdiHandle*>& LiveHandles() {
-    static std::unordered_set<GdiHandle*> live;
-    return live;
+    static auto* live = new std::unordered_set<GdiHandle*>;
+    return *live;
 }
 
 void FreeHandle(GdiHandle* handle) {
@@ -65,24 +66,41 @@ GdiHandle* StockPalette() {
 
 GdiHandle* MakeStockObject(int index) {
     switch (index) {
-        case WHITE_BRUSH: return StockBrush(BS_SOLID, RGB(255, 255, 255));
-        case LTGRAY_BRUSH: return StockBrush(BS_SOLID, RGB(192, 192, 192));
-        case GRAY_BRUSH: return StockBrush(BS_SOLID, RGB(128, 128, 128));
-        case DKGRAY_BRUSH: return StockBrush(BS_SOLID, RGB(64, 64, 64));
-        case BLACK_BRUSH: return StockBrush(BS_SOLID, RGB(0, 0, 0));
-        case NULL_BRUSH: return StockBrush(BS_NULL, 0);
-        case WHITE_PEN: return StockPen(PS_SOLID, RGB(255, 255, 255));
-        case BLACK_PEN: return StockPen(PS_SOLID, RGB(0, 0, 0));
-        case NULL_PEN: return StockPen(PS_NULL, 0);
-        case OEM_FIXED_FONT: return StockFont("Terminal", 12, FW_NORMAL, FIXED_PITCH | FF_MODERN);
-        case ANSI_FIXED_FONT: return StockFont("Courier New", 13, FW_NORMAL, FIXED_PITCH | FF_MODERN);
-        case ANSI_VAR_FONT: return StockFont("MS Sans Serif", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        case WHITE_BRUSH:
+            return StockBrush(BS_SOLID, RGB(255, 255, 255));
+        case LTGRAY_BRUSH:
+            return StockBrush(BS_SOLID, RGB(192, 192, 192));
+        case GRAY_BRUSH:
+            return StockBrush(BS_SOLID, RGB(128, 128, 128));
+        case DKGRAY_BRUSH:
+            return StockBrush(BS_SOLID, RGB(64, 64, 64));
+        case BLACK_BRUSH:
+            return StockBrush(BS_SOLID, RGB(0, 0, 0));
+        case NULL_BRUSH:
+            return StockBrush(BS_NULL, 0);
+        case WHITE_PEN:
+            return StockPen(PS_SOLID, RGB(255, 255, 255));
+        case BLACK_PEN:
+            return StockPen(PS_SOLID, RGB(0, 0, 0));
+        case NULL_PEN:
+            return StockPen(PS_NULL, 0);
+        case OEM_FIXED_FONT:
+            return StockFont("Terminal", 12, FW_NORMAL, FIXED_PITCH | FF_MODERN);
+        case ANSI_FIXED_FONT:
+            return StockFont("Courier New", 13, FW_NORMAL, FIXED_PITCH | FF_MODERN);
+        case ANSI_VAR_FONT:
+            return StockFont("MS Sans Serif", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
         case SYSTEM_FONT:
-        case DEVICE_DEFAULT_FONT: return StockFont("System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
-        case DEFAULT_PALETTE: return StockPalette();
-        case SYSTEM_FIXED_FONT: return StockFont("Fixedsys", 15, FW_NORMAL, FIXED_PITCH | FF_MODERN);
-        case DEFAULT_GUI_FONT: return StockFont("MS Sans Serif", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
-        default: return nullptr;
+        case DEVICE_DEFAULT_FONT:
+            return StockFont("System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
+        case DEFAULT_PALETTE:
+            return StockPalette();
+        case SYSTEM_FIXED_FONT:
+            return StockFont("Fixedsys", 15, FW_NORMAL, FIXED_PITCH | FF_MODERN);
+        case DEFAULT_GUI_FONT:
+            return StockFont("MS Sans Serif", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        default:
+            return nullptr;
     }
 }
 
@@ -104,9 +122,12 @@ QImage ImageFromSection(const GdiHandle& h) {
                 for (int x = 0; x < width; ++x) dst[x] = (src[x / 8] >> (7 - x % 8)) & 1;
                 break;
             case 4:
-                for (int x = 0; x < width; ++x) dst[x] = (x % 2 == 0) ? (src[x / 2] >> 4) : (src[x / 2] & 0x0F);
+                for (int x = 0; x < width; ++x)
+                    dst[x] = (x % 2 == 0) ? (src[x / 2] >> 4) : (src[x / 2] & 0x0F);
                 break;
-            case 8: std::memcpy(dst, src, static_cast<size_t>(width)); break;
+            case 8:
+                std::memcpy(dst, src, static_cast<size_t>(width));
+                break;
             case 24: {
                 auto* out = reinterpret_cast<QRgb*>(dst);
                 for (int x = 0; x < width; ++x) out[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);

@@ -89,7 +89,8 @@ QFont QFontFromHfont(HGDIOBJ font);
 QImage QImageFromHbitmap(HGDIOBJ bitmap);
 
 inline QRgb QRgbFromColorref(COLORREF c) {
-    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
 }
 inline COLORREF ColorrefFromQRgb(QRgb c) {
     return static_cast<COLORREF>(qRed(c)) | (static_cast<COLORREF>(qGreen(c)) << 8) |

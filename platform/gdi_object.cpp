@@ -17,21 +17,22 @@
 
 namespace {
 
+// The registries are never destroyed: static objects may still delete their handles at exit.
 std::unordered_map<HGDIOBJ, CGdiObject*>& PermanentObjects() {
-    static std::unordered_map<HGDIOBJ, CGdiObject*> objects;
-    return objects;
+    static auto* objects = new std::unordered_map<HGDIOBJ, CGdiObject*>;
+    return *objects;
 }
 
 std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>& TemporaryObjects() {
-    static std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> objects;
-    return objects;
+    static auto* objects = new std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>;
+    return *objects;
 }
 
 // Temporary objects of freed handles stay valid until the event loop is next idle, as a caller may
 // still hold the pointer it was given (or be inside one of its member functions).
 std::vector<std::unique_ptr<CGdiObject>>& DeadTemporaries() {
-    static std::vector<std::unique_ptr<CGdiObject>> dead;
-    return dead;
+    static auto* dead = new std::vector<std::unique_ptr<CGdiObject>>;
+    return *dead;
 }
 
 void BuryTemporary(std::unique_ptr<CGdiObject> object) {
@@ -45,11 +46,21 @@ void BuryTemporary(std::unique_ptr<CGdiObject> object) {
 CGdiObject* MakeTemporary(GdiHandle* handle) {
     std::unique_ptr<CGdiObject> object;
     switch (handle->kind) {
-        case GdiHandle::Kind::Pen: object = std::make_unique<CPen>(); break;
-        case GdiHandle::Kind::Brush: object = std::make_unique<CBrush>(); break;
-        case GdiHandle::Kind::Font: object = std::make_unique<CFont>(); break;
-        case GdiHandle::Kind::Bitmap: object = std::make_unique<CBitmap>(); break;
-        case GdiHandle::Kind::Palette: object = std::make_unique<CPalette>(); break;
+        case GdiHandle::Kind::Pen:
+            object = std::make_unique<CPen>();
+            break;
+        case GdiHandle::Kind::Brush:
+            object = std::make_unique<CBrush>();
+            break;
+        case GdiHandle::Kind::Font:
+            object = std::make_unique<CFont>();
+            break;
+        case GdiHandle::Kind::Bitmap:
+            object = std::make_unique<CBitmap>();
+            break;
+        case GdiHandle::Kind::Palette:
+            object = std::make_unique<CPalette>();
+            break;
     }
     object->m_hObject = handle->Handle();
     CGdiObject* result = object.get();
@@ -77,7 +88,9 @@ void ForgetTemporaryGdiObject(HGDIOBJ handle) {
     BuryTemporary(std::move(object));
 }
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject() {
+    DeleteObject();
+}
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) {
     GdiHandle* h = GdiHandle::From(handle);
@@ -123,9 +136,13 @@ BOOL CGdiObject::AttachNew(HGDIOBJ handle) {
     return FALSE;
 }
 
-int CGdiObject::GetObject(int count, void* buffer) const { return ::GetObject(m_hObject, count, buffer); }
+int CGdiObject::GetObject(int count, void* buffer) const {
+    return ::GetObject(m_hObject, count, buffer);
+}
 
-UINT CGdiObject::GetObjectType() const { return ::GetObjectType(m_hObject); }
+UINT CGdiObject::GetObjectType() const {
+    return ::GetObjectType(m_hObject);
+}
 
 BOOL DeleteObject(HGDIOBJ handle) {
     GdiHandle* h = GdiHandle::From(handle);
@@ -157,9 +174,12 @@ int GetObject(HGDIOBJ handle, int count, void* buffer) {
             brush.lbColor = h->color;
             return CopyOut(brush, count, buffer);
         }
-        case GdiHandle::Kind::Font: return CopyOut(h->logFont, count, buffer);
-        case GdiHandle::Kind::Bitmap: return CopyOut(h->Describe(), count, buffer);
-        case GdiHandle::Kind::Palette: return CopyOut(static_cast<WORD>(h->entries.size()), count, buffer);
+        case GdiHandle::Kind::Font:
+            return CopyOut(h->logFont, count, buffer);
+        case GdiHandle::Kind::Bitmap:
+            return CopyOut(h->Describe(), count, buffer);
+        case GdiHandle::Kind::Palette:
+            return CopyOut(static_cast<WORD>(h->entries.size()), count, buffer);
     }
     return 0;
 }
@@ -168,11 +188,16 @@ DWORD GetObjectType(HGDIOBJ handle) {
     GdiHandle* h = GdiHandle::From(handle);
     if (!h) return 0;
     switch (h->kind) {
-        case GdiHandle::Kind::Pen: return OBJ_PEN;
-        case GdiHandle::Kind::Brush: return OBJ_BRUSH;
-        case GdiHandle::Kind::Font: return OBJ_FONT;
-        case GdiHandle::Kind::Bitmap: return OBJ_BITMAP;
-        case GdiHandle::Kind::Palette: return OBJ_PAL;
+        case GdiHandle::Kind::Pen:
+            return OBJ_PEN;
+        case GdiHandle::Kind::Brush:
+            return OBJ_BRUSH;
+        case GdiHandle::Kind::Font:
+            return OBJ_FONT;
+        case GdiHandle::Kind::Bitmap:
+            return OBJ_BITMAP;
+        case GdiHandle::Kind::Palette:
+            return OBJ_PAL;
     }
     return 0;
 }

@@ -41,7 +41,9 @@ std::set<HMENU>& LiveMenus() {
     return menus;
 }
 
-bool IsMenu(HMENU menu) { return menu && LiveMenus().count(menu); }
+bool IsMenu(HMENU menu) {
+    return menu && LiveMenus().count(menu);
+}
 
 TrackPopupMenuHook& Hook() {
     static TrackPopupMenuHook hook;
@@ -54,7 +56,9 @@ HMENU HandleOf(const QMenu* menu) {
     return IsMenu(handle) ? handle : nullptr;
 }
 
-UINT IdOf(const QAction* action) { return action->property(kIdProperty).toUInt(); }
+UINT IdOf(const QAction* action) {
+    return action->property(kIdProperty).toUInt();
+}
 
 /// Where an item is: its menu and its action.
 struct ItemPlace {
@@ -341,8 +345,11 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*) {
         chosen = RunMenu(handle, PopupOrigin(handle->menu.get(), flags, x, y), ownerHandle);
     }
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
-    if (chosen && ownerHandle && !(flags & TPM_NONOTIFY)) ::PostMessage(ownerHandle, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    if (chosen && ownerHandle && !(flags & TPM_NONOTIFY))
+        ::PostMessage(ownerHandle, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return TRUE;
 }
 
-void SetTrackPopupMenuHook(TrackPopupMenuHook hook) { Hook() = std::move(hook); }
+void SetTrackPopupMenuHook(TrackPopupMenuHook hook) {
+    Hook() = std::move(hook);
+}

@@ -109,9 +109,13 @@ LRESULT DispatchMessage(const MSG* msg) {
     return ::SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
-void PumpPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void PumpPendingMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 BOOL PumpMessage(int waitMs) {
     if (QCoreApplication::closingDown()) return FALSE;
@@ -124,12 +128,14 @@ BOOL PumpMessage(int waitMs) {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    QDeadlineTimer deadline =
+        timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
     constexpr int kSliceMs = 50;
     while (!done()) {
         if (deadline.hasExpired() || QCoreApplication::closingDown()) return done();
         int slice = kSliceMs;
-        if (!deadline.isForever()) slice = static_cast<int>(std::min<qint64>(deadline.remainingTime(), kSliceMs));
+        if (!deadline.isForever())
+            slice = static_cast<int>(std::min<qint64>(deadline.remainingTime(), kSliceMs));
         PumpMessage(slice);
     }
     return true;
@@ -142,4 +148,6 @@ int RunModalLoop(const std::function<bool()>& ended) {
     return depth;
 }
 
-int ModalLoopDepth() { return g_modalDepth; }
+int ModalLoopDepth() {
+    return g_modalDepth;
+}

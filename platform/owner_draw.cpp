@@ -4,10 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
-#if __has_include("platform/dc.h")
 #include "platform/dc.h"
-#define ZELTO_HAVE_DC 1
-#endif
 #include "platform/qt_handles.h"
 #include "platform/surface.h"
 #include "platform/window_record.h"
@@ -62,9 +59,7 @@ void SendDrawItem(QWidget* control, UINT ctlType, UINT itemId, UINT action, UINT
     drawItem.rcItem = RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
     drawItem.itemData = itemData;
     CDC* dc = MakeClientDc(self);
-#ifdef ZELTO_HAVE_DC
     drawItem.hDC = dc ? dc->GetSafeHdc() : nullptr;
-#endif
     ::SendMessage(parent, WM_DRAWITEM, drawItem.CtlID, reinterpret_cast<LPARAM>(&drawItem));
     if (dc) ReleaseClientDc(dc);
 }

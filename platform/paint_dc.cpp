@@ -10,10 +10,12 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr) {
         const QImage* surface = m_hWnd ? WindowSurface(m_hWnd) : nullptr;
         if (surface) region = surface->rect();
     }
-    DcImpl* impl = m_hWnd ? DcImpl::CreateWindow(m_hWnd, DcImpl::WindowAccess{&WindowSurface, &SurfaceChanged}, region)
-                          : DcImpl::CreateScreen();
+    DcImpl* impl =
+        m_hWnd ? DcImpl::CreateWindow(m_hWnd, DcImpl::WindowAccess{&WindowSurface, &SurfaceChanged}, region)
+               : DcImpl::CreateScreen();
     impl->owners.push_back(this);
     m_hDC = impl->Handle();
     m_ps.hdc = m_hDC;
-    m_ps.rcPaint = RECT{region.left(), region.top(), region.left() + region.width(), region.top() + region.height()};
+    m_ps.rcPaint =
+        RECT{region.left(), region.top(), region.left() + region.width(), region.top() + region.height()};
 }

@@ -5,11 +5,14 @@
 #include "platform/gdi_handle.h"
 
 CPalette* CPalette::FromHandle(HPALETTE palette) {
-    return GdiHandle::From(palette, GdiHandle::Kind::Palette) ? static_cast<CPalette*>(CGdiObject::FromHandle(palette))
-                                                              : nullptr;
+    return GdiHandle::From(palette, GdiHandle::Kind::Palette)
+               ? static_cast<CPalette*>(CGdiObject::FromHandle(palette))
+               : nullptr;
 }
 
-BOOL CPalette::CreatePalette(const LOGPALETTE* logPalette) { return AttachNew(::CreatePalette(logPalette)); }
+BOOL CPalette::CreatePalette(const LOGPALETTE* logPalette) {
+    return AttachNew(::CreatePalette(logPalette));
+}
 
 int CPalette::GetEntryCount() const {
     GdiHandle* h = GdiHandle::From(m_hObject, GdiHandle::Kind::Palette);

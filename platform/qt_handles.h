@@ -8,9 +8,17 @@
 
 #include "platform/win_types.h"
 
-inline QWidget* WidgetFromHwnd(HWND hWnd) { return reinterpret_cast<QWidget*>(hWnd); }
-inline HWND HwndFromWidget(QWidget* widget) { return reinterpret_cast<HWND>(widget); }
+inline QWidget* WidgetFromHwnd(HWND hWnd) {
+    return reinterpret_cast<QWidget*>(hWnd);
+}
+inline HWND HwndFromWidget(QWidget* widget) {
+    return reinterpret_cast<HWND>(widget);
+}
 
 /// The module's texts are 8-bit (one byte a character, Latin-1).
-inline QString QStringFromAnsi(const char* text) { return QString::fromLatin1(text ? text : ""); }
-inline std::string AnsiFromQString(const QString& text) { return text.toLatin1().toStdString(); }
+inline QString QStringFromAnsi(const char* text) {
+    return QString::fromLatin1(text ? text : "");
+}
+inline std::string AnsiFromQString(const QString& text) {
+    return text.toLatin1().toStdString();
+}

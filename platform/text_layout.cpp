@@ -51,7 +51,8 @@ Paragraph TakePrefixes(const QString& line, bool hideUnderline) {
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == QLatin1Char('&') && i + 1 < line.size()) {
             ++i;
-            if (line[i] != QLatin1Char('&') && !hideUnderline) paragraph.underline = static_cast<int>(paragraph.text.size());
+            if (line[i] != QLatin1Char('&') && !hideUnderline)
+                paragraph.underline = static_cast<int>(paragraph.text.size());
         } else if (line[i] == QLatin1Char('&')) {
             continue;
         }
@@ -78,7 +79,8 @@ std::vector<TextLine> Wrap(const Paragraph& paragraph, int boxWidth, const QFont
         }
         TextLine line;
         line.text = text.mid(start, end - start);
-        if (paragraph.underline >= start && paragraph.underline < end) line.underline = paragraph.underline - static_cast<int>(start);
+        if (paragraph.underline >= start && paragraph.underline < end)
+            line.underline = paragraph.underline - static_cast<int>(start);
         lines.push_back(line);
         start = end;
         while (start < n && text[start] == QLatin1Char(' ')) ++start;
@@ -122,7 +124,8 @@ void Shorten(TextLine& line, UINT format, int boxWidth, const QFontMetrics& metr
 
 }  // namespace
 
-std::vector<TextLine> TextLayout::Lay(const QString& text, UINT format, int boxWidth, const QFontMetrics& metrics) {
+std::vector<TextLine> TextLayout::Lay(const QString& text, UINT format, int boxWidth,
+                                      const QFontMetrics& metrics) {
     const bool singleLine = (format & DT_SINGLELINE) != 0;
     std::vector<TextLine> lines;
     for (QString line : SplitLines(text, singleLine)) {

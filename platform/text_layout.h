@@ -21,5 +21,6 @@ public:
     /// with DT_WORDBREAK), expands tabs (DT_EXPANDTABS), takes out the prefix characters unless
     /// DT_NOPREFIX and shortens lines wider than boxWidth with "..." (DT_END_ELLIPSIS,
     /// DT_WORD_ELLIPSIS, DT_PATH_ELLIPSIS).
-    static std::vector<TextLine> Lay(const QString& text, UINT format, int boxWidth, const QFontMetrics& metrics);
+    static std::vector<TextLine> Lay(const QString& text, UINT format, int boxWidth,
+                                     const QFontMetrics& metrics);
 };

@@ -8,7 +8,9 @@
 
 namespace {
 
-QString Key(const char* className) { return QString::fromLatin1(className ? className : "").toLower(); }
+QString Key(const char* className) {
+    return QString::fromLatin1(className ? className : "").toLower();
+}
 
 QHash<QString, std::shared_ptr<WindowClassInfo>>& Classes() {
     static QHash<QString, std::shared_ptr<WindowClassInfo>> classes;

@@ -15,6 +15,10 @@ struct WindowCreateArgs {
     UINT id = 0;
     /// The class name as the caller spelled it.
     const char* className = nullptr;
+    /// A factory may make this one window plain (an owner-drawn control of a class whose other
+    /// windows paint themselves) and add class styles (CS_DBLCLKS) for it.
+    mutable bool plain = false;
+    mutable UINT extraClassStyle = 0;
 };
 
 /// Creates the widget of a window class; NULL on failure. The caller places, names and shows it.

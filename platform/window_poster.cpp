@@ -5,7 +5,9 @@
 #include "platform/qt_handles.h"
 #include "platform/wnd.h"
 
-WindowPoster::WindowPoster(QWidget* window) : QObject(window) { setObjectName(QStringLiteral("zeltoWnd")); }
+WindowPoster::WindowPoster(QWidget* window) : QObject(window) {
+    setObjectName(QStringLiteral("zeltoWnd"));
+}
 
 bool WindowPoster::postMessage(uint message, qulonglong wParam, qlonglong lParam) {
     auto* window = qobject_cast<QWidget*>(parent());

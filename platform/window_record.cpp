@@ -12,8 +12,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -115,7 +115,9 @@ WindowRecord* WindowRecord::Find(const QWidget* widget) {
     return record && record->alive() ? record : nullptr;
 }
 
-WindowRecord* WindowRecord::Find(HWND hWnd) { return Find(WidgetFromHwnd(hWnd)); }
+WindowRecord* WindowRecord::Find(HWND hWnd) {
+    return Find(WidgetFromHwnd(hWnd));
+}
 
 WindowRecord* WindowRecord::Ensure(QWidget* widget) {
     if (!widget) return nullptr;
@@ -167,7 +169,9 @@ QList<WindowRecord*> WindowRecord::All() {
     return records;
 }
 
-HWND WindowRecord::hwnd() const { return HwndFromWidget(m_widget.data()); }
+HWND WindowRecord::hwnd() const {
+    return HwndFromWidget(m_widget.data());
+}
 
 void WindowRecord::AddPoster() {
     if (!m_poster) m_poster = new WindowPoster(m_widget.data());
@@ -183,6 +187,7 @@ void WindowRecord::StartFiltering() {
     m_filtering = true;
     m_widget->installEventFilter(this);
     m_hadMouseTracking = m_widget->hasMouseTracking();
+    m_hadAcceptDrops = m_widget->acceptDrops();
     m_widget->setMouseTracking(true);
     if (QWidget* viewport = Viewport()) {
         m_viewport = viewport;
@@ -199,6 +204,7 @@ void WindowRecord::StopFiltering() {
     if (m_widget) {
         m_widget->removeEventFilter(this);
         m_widget->setMouseTracking(m_hadMouseTracking);
+        if (!created) m_widget->setAcceptDrops(m_hadAcceptDrops);
         RestoreCursorOn(m_widget.data());
     }
     if (m_viewport) {
@@ -263,9 +269,9 @@ QImage* WindowRecord::Surface() {
         QSize size = m_widget->size().expandedTo(QSize(1, 1));
         if (plain) {
             m_surface = QImage(size, QImage::Format_RGB32);
-            m_surface.fill(hasBackground ? QColor(GetRValue(background), GetGValue(background),
-                                                  GetBValue(background))
-                                         : QColor(Qt::white));
+            m_surface.fill(hasBackground
+                               ? QColor(GetRValue(background), GetGValue(background), GetBValue(background))
+                               : QColor(Qt::white));
         } else {
             m_surface = QImage(size, QImage::Format_ARGB32_Premultiplied);
             m_surface.fill(Qt::transparent);
@@ -290,8 +296,11 @@ void WindowRecord::ResizeSurface() {
 void WindowRecord::SurfaceChanged(const QRect& rect) {
     if (!m_widget) return;
     m_surfaceUsed = true;
-    if (rect.isEmpty()) m_widget->update();
-    else m_widget->update(rect);
+    if (m_inPaint) return;
+    if (rect.isEmpty())
+        m_widget->update();
+    else
+        m_widget->update(rect);
 }
 
 void WindowRecord::Invalidate(const QRect& rect, bool erase) {
@@ -304,8 +313,10 @@ void WindowRecord::Invalidate(const QRect& rect, bool erase) {
 }
 
 void WindowRecord::Validate(const QRect* rect) {
-    if (rect) m_invalid -= *rect;
-    else m_invalid = QRegion();
+    if (rect)
+        m_invalid -= *rect;
+    else
+        m_invalid = QRegion();
     if (m_invalid.isEmpty()) m_eraseBackground = false;
 }
 
@@ -328,8 +339,10 @@ QWidget* WindowRecord::CursorTarget() const {
 void WindowRecord::ApplyClassCursor() {
     QWidget* target = CursorTarget();
     if (!target) return;
-    if (classCursor) ShowCursorOn(target, classCursor);
-    else RestoreCursorOn(target);
+    if (classCursor)
+        ShowCursorOn(target, classCursor);
+    else
+        RestoreCursorOn(target);
 }
 
 // ---- events ----
@@ -345,41 +358,48 @@ bool WindowRecord::eventFilter(QObject* watched, QEvent* event) {
 bool WindowRecord::FilterEvent(QWidget* receiver, QEvent* event) {
     const bool onWidget = receiver == m_widget;
     switch (event->type()) {
-    case QEvent::Paint:
-        return onWidget && OnPaint(event);
-    case QEvent::Resize:
-        return onWidget && OnResize();
-    case QEvent::Move:
-        if (onWidget) OnMove();
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return OnMouse(receiver, event);
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return onWidget && OnKey(event);
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        return onWidget && OnFocus(event);
-    case QEvent::Show:
-    case QEvent::Hide:
-        return onWidget && OnShowHide(event);
-    case QEvent::ContextMenu:
-        return OnContextMenu(event);
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return OnDrag(receiver, event);
-    case QEvent::Close:
-        return onWidget && OnClose(event);
-    default:
-        return false;
+        case QEvent::Paint:
+            return onWidget && OnPaint(event);
+        case QEvent::Resize:
+            return onWidget && OnResize();
+        case QEvent::Move:
+            if (onWidget) OnMove();
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return OnMouse(receiver, event);
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return onWidget && OnKey(event);
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            return onWidget && OnFocus(event);
+        case QEvent::Show:
+        case QEvent::Hide:
+            return onWidget && OnShowHide(event);
+        case QEvent::ContextMenu:
+            return OnContextMenu(event);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return OnDrag(receiver, event);
+        case QEvent::Close:
+            return onWidget && OnClose(event);
+        default:
+            return false;
     }
 }
 
 bool WindowRecord::OnPaint(QEvent* event) {
+    m_inPaint = true;
+    const bool handled = Paint(event);
+    m_inPaint = false;
+    return handled;
+}
+
+bool WindowRecord::Paint(QEvent* event) {
     auto* paint = static_cast<QPaintEvent*>(event);
     const HWND self = hwnd();
     if (plain) {
@@ -402,17 +422,15 @@ bool WindowRecord::OnPaint(QEvent* event) {
         return true;
     }
     m_invalid = QRegion();
+    if (!wnd && !m_surfaceUsed) return false;
     bool ownPainting = true;
-    if (wnd) {
-        paintRegion = paint->rect();
-        ownPainting = SendEventMessage(self, WM_PAINT, 0, 0).defaulted;
-        paintRegion = QRect();
-        if (!m_widget) return true;
-    } else if (!m_surfaceUsed) {
-        return false;
-    }
+    // The region stays readable while the widget paints itself too (a class painting in Qt).
+    paintRegion = paint->rect();
+    if (wnd) ownPainting = SendEventMessage(self, WM_PAINT, 0, 0).defaulted;
     // The widget paints itself first; what was drawn through device contexts lies over it.
-    if (ownPainting) static_cast<QObject*>(m_widget.data())->event(event);
+    if (m_widget && ownPainting) static_cast<QObject*>(m_widget.data())->event(event);
+    paintRegion = QRect();
+    if (!m_widget) return true;
     if (m_surfaceUsed && !m_surface.isNull()) {
         QPainter painter(m_widget.data());
         painter.drawImage(paint->rect(), m_surface, paint->rect());
@@ -518,7 +536,8 @@ bool WindowRecord::OnContextMenu(QEvent* event) {
     auto* menu = static_cast<QContextMenuEvent*>(event);
     const HWND self = hwnd();
     LPARAM point = MAKELPARAM(-1, -1);
-    if (menu->reason() != QContextMenuEvent::Keyboard) point = MAKELPARAM(menu->globalPos().x(), menu->globalPos().y());
+    if (menu->reason() != QContextMenuEvent::Keyboard)
+        point = MAKELPARAM(menu->globalPos().x(), menu->globalPos().y());
     const bool pressHandled = m_rightPressHandled && menu->reason() == QContextMenuEvent::Mouse;
     m_rightPressHandled = false;
     MessageOutcome outcome = SendEventMessage(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self), point);
@@ -572,9 +591,15 @@ bool WindowRecord::OnClose(QEvent* event) {
 
 // ---- dispatch depth ----
 
-DispatchScope::DispatchScope() { ++g_dispatchDepth; }
-DispatchScope::~DispatchScope() { --g_dispatchDepth; }
-bool DispatchScope::Active() { return g_dispatchDepth > 0; }
+DispatchScope::DispatchScope() {
+    ++g_dispatchDepth;
+}
+DispatchScope::~DispatchScope() {
+    --g_dispatchDepth;
+}
+bool DispatchScope::Active() {
+    return g_dispatchDepth > 0;
+}
 
 // ---- surface functions ----
 
@@ -602,7 +627,9 @@ void SetClientDcFactory(ClientDcFactory make, ClientDcRelease release) {
     g_releaseDc = release;
 }
 
-CDC* MakeClientDc(HWND hWnd) { return g_makeDc && WindowRecord::Find(hWnd) ? g_makeDc(hWnd) : nullptr; }
+CDC* MakeClientDc(HWND hWnd) {
+    return g_makeDc && WindowRecord::Find(hWnd) ? g_makeDc(hWnd) : nullptr;
+}
 
 void ReleaseClientDc(CDC* dc) {
     if (dc && g_releaseDc) g_releaseDc(dc);

@@ -110,6 +110,7 @@ private:
     QWidget* Viewport() const;
     bool FilterEvent(QWidget* receiver, QEvent* event);
     bool OnPaint(QEvent* event);
+    bool Paint(QEvent* event);
     bool OnMouse(QWidget* receiver, QEvent* event);
     bool OnKey(QEvent* event);
     bool OnFocus(QEvent* event);
@@ -131,6 +132,7 @@ private:
     bool m_retired = false;
     bool m_filtering = false;
     bool m_hadMouseTracking = false;
+    bool m_hadAcceptDrops = false;
     bool m_viewportHadMouseTracking = false;
     bool m_shown = false;
     bool m_rightPressHandled = false;
@@ -140,6 +142,8 @@ private:
     bool m_surfaceUsed = false;
     QRegion m_invalid;
     bool m_eraseBackground = false;
+    /// The widget's paint event is being handled: the surface reaches the screen at its end.
+    bool m_inPaint = false;
 };
 
 /// What a message translated from a Qt event came to.

@@ -1,6 +1,9 @@
 // CWnd and the handle-level window functions over Qt widgets.
 #include "platform/wnd.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,8 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/qt_cursor.h"
@@ -94,8 +95,10 @@ void CollectChildWindows(const QWidget* widget, QList<WindowRecord*>& out) {
     for (QObject* object : widget->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child) continue;
-        if (WindowRecord* record = WindowRecord::Find(child)) out << record;
-        else CollectChildWindows(child, out);
+        if (WindowRecord* record = WindowRecord::Find(child))
+            out << record;
+        else
+            CollectChildWindows(child, out);
     }
 }
 
@@ -182,14 +185,17 @@ QString WidgetText(const QWidget* widget) {
 }
 
 void SetWidgetText(QWidget* widget, const QString& text) {
-    if (widget->metaObject()->indexOfProperty("text") >= 0) widget->setProperty("text", text);
-    else widget->setWindowTitle(text);
+    if (widget->metaObject()->indexOfProperty("text") >= 0)
+        widget->setProperty("text", text);
+    else
+        widget->setWindowTitle(text);
 }
 
 LRESULT DefaultSetCursor(WindowRecord* record, HWND hWnd, WPARAM wParam, LPARAM lParam) {
     if (record->style & WS_CHILD) {
         HWND parent = ::GetParent(hWnd);
-        if (parent && WindowRecord::Find(parent)->wnd && ::SendMessage(parent, WM_SETCURSOR, wParam, lParam))
+        WindowRecord* parentRecord = WindowRecord::Find(parent);
+        if (parentRecord && parentRecord->wnd && ::SendMessage(parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
     }
     // The class cursor shows over the window the pointer is in, not over its parents.
@@ -206,8 +212,10 @@ LRESULT DefaultButtonCheck(QWidget* widget, UINT message, WPARAM wParam) {
         if (box && box->checkState() == Qt::PartiallyChecked) return BST_INDETERMINATE;
         return button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     }
-    if (box && wParam == BST_INDETERMINATE) box->setCheckState(Qt::PartiallyChecked);
-    else if (button->isCheckable()) button->setChecked(wParam == BST_CHECKED);
+    if (box && wParam == BST_INDETERMINATE)
+        box->setCheckState(Qt::PartiallyChecked);
+    else if (button->isCheckable())
+        button->setChecked(wParam == BST_CHECKED);
     return 0;
 }
 
@@ -237,33 +245,33 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (record->classProc && record->classProc(widget, message, wParam, lParam, &result)) return result;
     switch (message) {
-    case WM_SETTEXT:
-        SetWidgetText(widget, QStringFromAnsi(reinterpret_cast<const char*>(lParam)));
-        return TRUE;
-    case WM_GETTEXT:
-        return CopyText(WidgetText(widget), wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(AnsiFromQString(WidgetText(widget)).size());
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(record->font);
-    case WM_SETREDRAW:
-        widget->setUpdatesEnabled(wParam != 0);
-        if (wParam) widget->update();
-        return 0;
-    case WM_CLOSE:
-        ::DestroyWindow(hWnd);
-        return 0;
-    case WM_SETCURSOR:
-        return DefaultSetCursor(record, hWnd, wParam, lParam);
-    case WM_ERASEBKGND:
-        if (!record->plain) return 0;
-        record->EraseSurface(record->paintRegion);
-        return TRUE;
-    case BM_GETCHECK:
-    case BM_SETCHECK:
-        return DefaultButtonCheck(widget, message, wParam);
-    default:
-        return 0;
+        case WM_SETTEXT:
+            SetWidgetText(widget, QStringFromAnsi(reinterpret_cast<const char*>(lParam)));
+            return TRUE;
+        case WM_GETTEXT:
+            return CopyText(WidgetText(widget), wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(AnsiFromQString(WidgetText(widget)).size());
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(record->font);
+        case WM_SETREDRAW:
+            widget->setUpdatesEnabled(wParam != 0);
+            if (wParam) widget->update();
+            return 0;
+        case WM_CLOSE:
+            ::DestroyWindow(hWnd);
+            return 0;
+        case WM_SETCURSOR:
+            return DefaultSetCursor(record, hWnd, wParam, lParam);
+        case WM_ERASEBKGND:
+            if (!record->plain) return 0;
+            record->EraseSurface(record->paintRegion);
+            return TRUE;
+        case BM_GETCHECK:
+        case BM_SETCHECK:
+            return DefaultButtonCheck(widget, message, wParam);
+        default:
+            return 0;
     }
 }
 
@@ -272,8 +280,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 namespace {
 
 /// Creates a window and, when an object is given, attaches it before WM_CREATE.
-HWND CreateWindowFor(CWnd* wnd, DWORD exStyle, const char* className, const char* windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, UINT id) {
+HWND CreateWindowFor(CWnd* wnd, DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                     int x, int y, int width, int height, HWND parent, UINT id) {
     WindowClassInfo info;
     if (!ResolveClass(className, &info)) return nullptr;
     QWidget* parentWidget = parent ? LiveWidget(parent) : nullptr;
@@ -288,6 +296,8 @@ HWND CreateWindowFor(CWnd* wnd, DWORD exStyle, const char* className, const char
     args.className = className;
     QWidget* widget = MakeWidget(info, args);
     if (!widget) return nullptr;
+    if (args.plain) info.plain = true;
+    info.classStyle |= args.extraClassStyle;
     if ((style & WS_CHILD) && widget->parentWidget() != parentWidget) widget->setParent(parentWidget);
     if (!(style & WS_CHILD) && !widget->isWindow()) widget->setWindowFlag(Qt::Window);
     // Hidden until WS_VISIBLE says otherwise: a child would otherwise show with its parent.
@@ -406,7 +416,9 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
     return CreateEx(0, className, windowName, style, rect, parent, id);
 }
 
-BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+BOOL CWnd::DestroyWindow() {
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
 
 BOOL CWnd::Attach(HWND hWnd) {
     if (m_hWnd || !hWnd) return FALSE;
@@ -445,7 +457,9 @@ HWND CWnd::UnsubclassWindow() {
     return hWnd;
 }
 
-HWND CWnd::Detach() { return UnsubclassWindow(); }
+HWND CWnd::Detach() {
+    return UnsubclassWindow();
+}
 
 void CWnd::PreSubclassWindow() {}
 void CWnd::PostNcDestroy() {}
@@ -489,107 +503,107 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     const UINT flags = static_cast<UINT>(wParam);
     switch (message) {
-    case WM_CREATE:
-        return OnCreate();
-    case WM_DESTROY:
-        OnDestroy();
-        return 0;
-    case WM_SIZE:
-        OnSize(flags, LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_MOVE:
-        OnMove(point.x, point.y);
-        return 0;
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_ERASEBKGND:
-        return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
-    case WM_TIMER:
-        OnTimer(wParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(flags, point);
-        return 0;
-    case WM_LBUTTONUP:
-        OnLButtonUp(flags, point);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk(flags, point);
-        return 0;
-    case WM_RBUTTONDOWN:
-        OnRButtonDown(flags, point);
-        return 0;
-    case WM_RBUTTONUP:
-        OnRButtonUp(flags, point);
-        return 0;
-    case WM_MOUSEMOVE:
-        OnMouseMove(flags, point);
-        return 0;
-    case WM_SETCURSOR:
-        return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
-    case WM_KEYDOWN:
-        OnKeyDown(flags, LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_KEYUP:
-        OnKeyUp(flags, LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_CHAR:
-        OnChar(flags, LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_SETFOCUS:
-        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
-        return 0;
-    case WM_KILLFOCUS:
-        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
-        return 0;
-    case WM_SHOWWINDOW:
-        OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
-        return 0;
-    case WM_CONTEXTMENU:
-        OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), point);
-        return 0;
-    case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case WM_CAPTURECHANGED:
-        OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
-        return 0;
-    case WM_CLOSE:
-        OnClose();
-        return 0;
-    case WM_VSCROLL:
-        OnVScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)));
-        return 0;
-    case WM_HSCROLL:
-        OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)));
-        return 0;
-    case WM_INITMENUPOPUP:
-        OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam), LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_COMMAND:
-        if (OnCommand(wParam, lParam)) return 0;
-        return Default();
-    case WM_NOTIFY: {
-        LRESULT result = 0;
-        if (OnNotify(wParam, lParam, &result)) return result;
-        return Default();
-    }
-    case WM_DRAWITEM: {
-        auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        LRESULT result = 0;
-        if (item && ReflectToChild(item->hwndItem, message, wParam, lParam, &result)) return TRUE;
-        return Default();
-    }
-    case WM_MEASUREITEM: {
-        auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
-        LRESULT result = 0;
-        HWND child = item ? ::GetDlgItem(m_hWnd, static_cast<int>(item->CtlID)) : nullptr;
-        if (ReflectToChild(child, message, wParam, lParam, &result)) return TRUE;
-        return Default();
-    }
-    default:
-        return DefWindowProc(message, wParam, lParam);
+        case WM_CREATE:
+            return OnCreate();
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_SIZE:
+            OnSize(flags, LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_MOVE:
+            OnMove(point.x, point.y);
+            return 0;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+        case WM_TIMER:
+            OnTimer(wParam);
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(flags, point);
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(flags, point);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(flags, point);
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnRButtonDown(flags, point);
+            return 0;
+        case WM_RBUTTONUP:
+            OnRButtonUp(flags, point);
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(flags, point);
+            return 0;
+        case WM_SETCURSOR:
+            return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        case WM_KEYDOWN:
+            OnKeyDown(flags, LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_KEYUP:
+            OnKeyUp(flags, LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(flags, LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_SETFOCUS:
+            OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+            return 0;
+        case WM_KILLFOCUS:
+            OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+            return 0;
+        case WM_SHOWWINDOW:
+            OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+            return 0;
+        case WM_CONTEXTMENU:
+            OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), point);
+            return 0;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_CAPTURECHANGED:
+            OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_VSCROLL:
+            OnVScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)));
+            return 0;
+        case WM_HSCROLL:
+            OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)));
+            return 0;
+        case WM_INITMENUPOPUP:
+            OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_COMMAND:
+            if (OnCommand(wParam, lParam)) return 0;
+            return Default();
+        case WM_NOTIFY: {
+            LRESULT result = 0;
+            if (OnNotify(wParam, lParam, &result)) return result;
+            return Default();
+        }
+        case WM_DRAWITEM: {
+            auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            LRESULT result = 0;
+            if (item && ReflectToChild(item->hwndItem, message, wParam, lParam, &result)) return TRUE;
+            return Default();
+        }
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+            LRESULT result = 0;
+            HWND child = item ? ::GetDlgItem(m_hWnd, static_cast<int>(item->CtlID)) : nullptr;
+            if (ReflectToChild(child, message, wParam, lParam, &result)) return TRUE;
+            return Default();
+        }
+        default:
+            return DefWindowProc(message, wParam, lParam);
     }
 }
 
@@ -603,35 +617,91 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return header ? ReflectToChild(header->hwndFrom, WM_NOTIFY, wParam, lParam, result) : FALSE;
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {
+    return FALSE;
+}
 
-int CWnd::OnCreate() { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
-void CWnd::OnDropFiles(HDROP) { Default(); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
-void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+int CWnd::OnCreate() {
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnMove(int, int) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT) {
+    Default();
+}
+void CWnd::OnContextMenu(CWnd*, CPoint) {
+    Default();
+}
+void CWnd::OnDropFiles(HDROP) {
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CWnd*) {
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {
+    Default();
+}
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) {
+    Default();
+}
 
 // ---- timers ----
 
@@ -649,8 +719,12 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
 
 // ---- focus, capture, state ----
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+CWnd* CWnd::SetFocus() {
+    return FromHandle(::SetFocus(m_hWnd));
+}
+CWnd* CWnd::GetFocus() {
+    return FromHandle(::GetFocus());
+}
 
 CWnd* CWnd::SetCapture() {
     HWND previous = ::GetCapture();
@@ -658,17 +732,30 @@ CWnd* CWnd::SetCapture() {
     if (!widget) return nullptr;
     widget->grabMouse();
     g_capture = widget;
-    if (previous && previous != m_hWnd) ::SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
+    if (previous && previous != m_hWnd)
+        ::SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
     return FromHandle(previous);
 }
 
-CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
+CWnd* CWnd::GetCapture() {
+    return FromHandle(::GetCapture());
+}
 
-BOOL CWnd::ShowWindow(int cmdShow) { return ::ShowWindow(m_hWnd, cmdShow); }
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-BOOL CWnd::IsWindow() const { return ::IsWindow(m_hWnd); }
+BOOL CWnd::ShowWindow(int cmdShow) {
+    return ::ShowWindow(m_hWnd, cmdShow);
+}
+BOOL CWnd::IsWindowVisible() const {
+    return ::IsWindowVisible(m_hWnd);
+}
+BOOL CWnd::EnableWindow(BOOL enable) {
+    return ::EnableWindow(m_hWnd, enable);
+}
+BOOL CWnd::IsWindowEnabled() const {
+    return ::IsWindowEnabled(m_hWnd);
+}
+BOOL CWnd::IsWindow() const {
+    return ::IsWindow(m_hWnd);
+}
 
 BOOL CWnd::IsChild(const CWnd* wnd) const {
     QWidget* self = LiveWidget(m_hWnd);
@@ -707,8 +794,10 @@ void CWnd::DragAcceptFiles(BOOL accept) {
     WindowRecord* record = WindowRecord::Find(m_hWnd);
     if (!record) return;
     record->acceptFiles = accept != FALSE;
-    if (accept) record->exStyle |= WS_EX_ACCEPTFILES;
-    else record->exStyle &= ~WS_EX_ACCEPTFILES;
+    if (accept)
+        record->exStyle |= WS_EX_ACCEPTFILES;
+    else
+        record->exStyle &= ~WS_EX_ACCEPTFILES;
     record->widget()->setAcceptDrops(accept != FALSE);
 }
 
@@ -801,8 +890,12 @@ void CWnd::ScreenToClient(RECT* rect) const {
 
 // ---- painting ----
 
-void CWnd::Invalidate(BOOL erase) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-void CWnd::InvalidateRect(const RECT* rect, BOOL erase) { ::InvalidateRect(m_hWnd, rect, erase); }
+void CWnd::Invalidate(BOOL erase) {
+    ::InvalidateRect(m_hWnd, nullptr, erase);
+}
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
+    ::InvalidateRect(m_hWnd, rect, erase);
+}
 
 void CWnd::ValidateRect(const RECT* rect) {
     WindowRecord* record = WindowRecord::Find(m_hWnd);
@@ -815,11 +908,17 @@ void CWnd::ValidateRect(const RECT* rect) {
     record->Validate(&area);
 }
 
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+void CWnd::UpdateWindow() {
+    ::UpdateWindow(m_hWnd);
+}
 
-void CWnd::SetRedraw(BOOL redraw) { SendMessage(WM_SETREDRAW, redraw, 0); }
+void CWnd::SetRedraw(BOOL redraw) {
+    SendMessage(WM_SETREDRAW, redraw, 0);
+}
 
-CDC* CWnd::GetDC() { return MakeClientDc(m_hWnd); }
+CDC* CWnd::GetDC() {
+    return MakeClientDc(m_hWnd);
+}
 
 int CWnd::ReleaseDC(CDC* dc) {
     if (!dc) return 0;
@@ -841,7 +940,9 @@ CFont* CWnd::GetFont() const {
 
 // ---- relatives and texts ----
 
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetParent() const {
+    return FromHandle(::GetParent(m_hWnd));
+}
 
 CWnd* CWnd::GetTopLevelParent() const {
     QWidget* widget = LiveWidget(m_hWnd);
@@ -850,7 +951,9 @@ CWnd* CWnd::GetTopLevelParent() const {
     return FromHandle(record->hwnd());
 }
 
-CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+CWnd* CWnd::GetDlgItem(int id) const {
+    return FromHandle(::GetDlgItem(m_hWnd, id));
+}
 
 int CWnd::GetDlgCtrlID() const {
     WindowRecord* record = WindowRecord::Find(m_hWnd);
@@ -866,7 +969,9 @@ int CWnd::SetDlgCtrlID(int id) {
     return previous;
 }
 
-void CWnd::SetWindowText(const char* text) { ::SetWindowText(m_hWnd, text); }
+void CWnd::SetWindowText(const char* text) {
+    ::SetWindowText(m_hWnd, text);
+}
 
 std::string CWnd::GetWindowText() const {
     int length = GetWindowTextLength();
@@ -876,13 +981,17 @@ std::string CWnd::GetWindowText() const {
     return text;
 }
 
-int CWnd::GetWindowText(char* buffer, int maxCount) const { return ::GetWindowText(m_hWnd, buffer, maxCount); }
+int CWnd::GetWindowText(char* buffer, int maxCount) const {
+    return ::GetWindowText(m_hWnd, buffer, maxCount);
+}
 
 int CWnd::GetWindowTextLength() const {
     return static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
-void CWnd::SetDlgItemText(int id, const char* text) { ::SetDlgItemText(m_hWnd, id, text); }
+void CWnd::SetDlgItemText(int id, const char* text) {
+    ::SetDlgItemText(m_hWnd, id, text);
+}
 
 int CWnd::GetDlgItemText(int id, char* buffer, int maxCount) const {
     return static_cast<int>(::GetDlgItemText(m_hWnd, id, buffer, maxCount));
@@ -890,8 +999,10 @@ int CWnd::GetDlgItemText(int id, char* buffer, int maxCount) const {
 
 void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
     char text[32];
-    if (isSigned) std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    else std::snprintf(text, sizeof text, "%u", value);
+    if (isSigned)
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    else
+        std::snprintf(text, sizeof text, "%u", value);
     ::SetDlgItemText(m_hWnd, id, text);
 }
 
@@ -934,7 +1045,9 @@ std::string CWnd::GetClassName() const {
 
 // ---- handle-level functions ----
 
-BOOL IsWindow(HWND hWnd) { return WindowRecord::Find(hWnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hWnd) {
+    return WindowRecord::Find(hWnd) ? TRUE : FALSE;
+}
 
 HWND GetFocus() {
     QWidget* focus = QApplication::focusWidget();
@@ -990,11 +1103,13 @@ int GetWindowText(HWND hWnd, char* buffer, int maxCount) {
     if (!buffer || maxCount <= 0) return 0;
     buffer[0] = '\0';
     if (!IsWindow(hWnd)) return 0;
-    return static_cast<int>(::SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
-                                          reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        ::SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
-BOOL SetDlgItemText(HWND hDlg, int id, const char* text) { return ::SetWindowText(::GetDlgItem(hDlg, id), text); }
+BOOL SetDlgItemText(HWND hDlg, int id, const char* text) {
+    return ::SetWindowText(::GetDlgItem(hDlg, id), text);
+}
 
 UINT GetDlgItemText(HWND hDlg, int id, char* buffer, int maxCount) {
     return static_cast<UINT>(::GetWindowText(::GetDlgItem(hDlg, id), buffer, maxCount));
@@ -1015,27 +1130,27 @@ BOOL ShowWindow(HWND hWnd, int cmdShow) {
     if (!widget) return FALSE;
     const BOOL wasVisible = widget->isHidden() ? FALSE : TRUE;
     switch (cmdShow) {
-    case SW_HIDE:
-        widget->hide();
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        widget->showMinimized();
-        break;
-    case SW_SHOWMAXIMIZED:
-        widget->showMaximized();
-        break;
-    case SW_RESTORE:
-        widget->showNormal();
-        break;
-    case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE:
-        widget->setAttribute(Qt::WA_ShowWithoutActivating);
-        widget->show();
-        break;
-    default:
-        widget->show();
-        break;
+        case SW_HIDE:
+            widget->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            widget->showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            widget->showMaximized();
+            break;
+        case SW_RESTORE:
+            widget->showNormal();
+            break;
+        case SW_SHOWNA:
+        case SW_SHOWNOACTIVATE:
+            widget->setAttribute(Qt::WA_ShowWithoutActivating);
+            widget->show();
+            break;
+        default:
+            widget->show();
+            break;
     }
     return wasVisible;
 }
@@ -1061,7 +1176,8 @@ BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase) {
 BOOL UpdateWindow(HWND hWnd) {
     WindowRecord* record = WindowRecord::Find(hWnd);
     if (!record) return FALSE;
-    if (record->HasInvalidRegion() && record->widget()->isVisible()) record->widget()->repaint(record->InvalidBounds());
+    if (record->HasInvalidRegion() && record->widget()->isVisible())
+        record->widget()->repaint(record->InvalidBounds());
     return TRUE;
 }
 
@@ -1084,9 +1200,13 @@ HWND GetActiveWindow() {
     return WindowRecord::Ensure(active)->hwnd();
 }
 
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(::syscall(SYS_gettid));
+}
 
 // ---- registered window classes ----
 

@@ -1,8 +1,8 @@
 // Bitmaps: creation, bits, compatible bitmaps, device-independent sections with colour tables.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/dc.h"
 #include "platform/gdi_handle.h"
@@ -33,7 +33,9 @@ struct IndexedSection {
 };
 
 // The colour of table entry i of IndexedSection.
-COLORREF EntryColor(int i) { return RGB(3 * i, i, 255 - i); }
+COLORREF EntryColor(int i) {
+    return RGB(3 * i, i, 255 - i);
+}
 
 }  // namespace
 
@@ -127,7 +129,8 @@ TEST(GdiBitmap, IndexedSectionKeepsItsTableAndRowOrder) {
     // Bottom-up: memory row 0 is the picture's last row.
     auto* bytes = static_cast<unsigned char*>(section.bits);
     for (int row = 0; row < 3; ++row) {
-        for (int x = 0; x < 5; ++x) bytes[row * section.stride + x] = static_cast<unsigned char>(10 * row + x);
+        for (int x = 0; x < 5; ++x)
+            bytes[row * section.stride + x] = static_cast<unsigned char>(10 * row + x);
     }
     CBitmap* bitmap = CBitmap::FromHandle(section.handle);
     BITMAP info;
@@ -237,7 +240,8 @@ TEST(GdiBitmap, SectionHeadersThatAreRefused) {
         DeleteObject(section.handle);
         c.spoil(section.Info()->bmiHeader);
         void* bits = &section;
-        EXPECT_EQ(CreateDIBSection(nullptr, section.Info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << c.what;
+        EXPECT_EQ(CreateDIBSection(nullptr, section.Info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr)
+            << c.what;
         EXPECT_EQ(bits, nullptr) << c.what;
     }
     IndexedSection palette(4, 4);
@@ -263,7 +267,8 @@ TEST(GdiBitmap, ResourceStripStaysIndexedAndBlitsItsColours) {
     ASSERT_TRUE(logo.dc.BitBlt(0, 0, 72, 24, &source, 264, 0, SRCCOPY));
     for (int y = 0; y < 24; y += 5) {
         for (int x = 0; x < 72; x += 7) {
-            EXPECT_EQ(QRgbFromColorref(logo.At(x, y)), picture.pixel(264 + x, y) | 0xFF000000u) << x << "," << y;
+            EXPECT_EQ(QRgbFromColorref(logo.At(x, y)), picture.pixel(264 + x, y) | 0xFF000000u)
+                << x << "," << y;
         }
     }
     source.SelectObject(old);

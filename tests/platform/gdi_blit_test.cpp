@@ -12,7 +12,9 @@ constexpr COLORREF DEST = RGB(0x3C, 0xC3, 0xAA);
 constexpr COLORREF PATTERN = RGB(0x81, 0x18, 0x24);
 
 // A strip of 14 cells of 24 x 24, each filled with a colour of its own.
-COLORREF CellColor(int cell) { return RGB(10 * cell, 255 - 10 * cell, 7 * cell); }
+COLORREF CellColor(int cell) {
+    return RGB(10 * cell, 255 - 10 * cell, 7 * cell);
+}
 
 }  // namespace
 

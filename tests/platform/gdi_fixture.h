@@ -59,8 +59,8 @@ private:
 
 /// A rectangle as text, for comparisons whose failures say what the rectangle was.
 inline std::string RectText(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
+           ", " + std::to_string(r.bottom) + ")";
 }
 
 inline constexpr COLORREF WHITE = RGB(255, 255, 255);

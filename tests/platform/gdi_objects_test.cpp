@@ -1,10 +1,10 @@
 // Drawing objects: handles, ownership, temporaries, stock objects, descriptions, system colours,
 // fonts and palettes.
+#include <gtest/gtest.h>
+
 #include <QFontInfo>
 #include <cstring>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/dc.h"
 #include "platform/gdi_handle.h"
@@ -122,7 +122,7 @@ TEST(GdiObjects, SystemColoursOfTheClassicScheme) {
         COLORREF color;
     };
     const Case cases[] = {
-        {COLOR_BTNFACE, RGB(192, 192, 192)},     {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+        {COLOR_BTNFACE, RGB(192, 192, 192)},      {COLOR_BTNSHADOW, RGB(128, 128, 128)},
         {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}, {COLOR_3DDKSHADOW, RGB(0, 0, 0)},
         {COLOR_WINDOW, RGB(255, 255, 255)},       {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
         {COLOR_HIGHLIGHT, RGB(0, 0, 128)},        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
@@ -147,8 +147,9 @@ TEST(GdiObjects, WindowsFacesMapToTheLiberationFonts) {
         const char* family;
     };
     const Case cases[] = {
-        {"MS Sans Serif", "Liberation Sans"},   {"Arial", "Liberation Sans"},  {"system", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Arial", "Liberation Sans"},
+        {"system", "Liberation Sans"},        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
     };
     for (const Case& c : cases) {
         CFont font;

@@ -1,10 +1,10 @@
 // A sample of the chat window's chrome drawn into a bitmap: the white band with a strip of cells,
 // the etched line under it, a sunken frame, a status text and a progress-like bar. With
 // ZELTO_GRAB_DIR set, the picture is saved there as gdi_sample.png to be looked at.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <cstdlib>
-
-#include <gtest/gtest.h>
 
 #include "platform/dc.h"
 #include "platform/gdi_handle.h"
@@ -93,8 +93,8 @@ TEST(GdiSample, ChatWindowChrome) {
     CFont* oldFont = window.dc.SelectObject(&arial);
     window.dc.SetTextColor(RGB(128, 0, 0));
     CRect text(display.left + 10, display.top + 4, display.right - 10, display.bottom);
-    window.dc.DrawText("<Vesk> Welcome to the zelto Plugin version 2.2. This line wraps in the display.", -1, &text,
-                       DT_WORDBREAK | DT_NOPREFIX);
+    window.dc.DrawText("<Vesk> Welcome to the zelto Plugin version 2.2. This line wraps in the display.", -1,
+                       &text, DT_WORDBREAK | DT_NOPREFIX);
     window.dc.SelectObject(oldFont);
 
     // A user-list row: highlighted, with a focus rectangle.

@@ -1,8 +1,8 @@
 // Text: extents, metrics, placement, backgrounds and DrawText's formats. Glyph shapes are not
 // compared, only where ink lands and how large the text measures.
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/dc.h"
 #include "tests/platform/gdi_fixture.h"
@@ -116,7 +116,8 @@ TEST(GdiText, AlignmentPlacesTheCell) {
         canvas.dc.GetTextMetrics(&metrics);
         const int left = 100 + c.dx * extent.cx / 2;
         const int top = 30 + c.dyAscent * metrics.tmAscent + c.dyHeight * metrics.tmHeight;
-        EXPECT_EQ(RectText(canvas.Inked()), RectText(CRect(left, top, left + extent.cx, top + extent.cy))) << c.name;
+        EXPECT_EQ(RectText(canvas.Inked()), RectText(CRect(left, top, left + extent.cx, top + extent.cy)))
+            << c.name;
     }
 }
 

@@ -1,8 +1,8 @@
 // Device contexts of windows: CPaintDC within WM_PAINT's region, CClientDC and CWnd::GetDC at any
 // time; what they draw is on the window when it is grabbed.
-#include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "platform/client_dc.h"
 #include "platform/paint_dc.h"
@@ -34,7 +34,8 @@ public:
 class GdiWindow : public ::testing::Test {
 protected:
     void Show(CWnd& wnd, const char* className = nullptr) {
-        ASSERT_TRUE(wnd.Create(className, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 120, 80), nullptr, 0));
+        ASSERT_TRUE(
+            wnd.Create(className, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 120, 80), nullptr, 0));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetFromHwnd(wnd.m_hWnd)));
     }
 };
@@ -103,6 +104,25 @@ TEST_F(GdiWindow, GetDcGivesADeviceContextOnTheWindow) {
     EXPECT_EQ(CDC::FromHandle(handle), nullptr);
     EXPECT_EQ(Grabbed(wnd, 110, 70), RED);
     EXPECT_EQ(Grabbed(wnd, 90, 50), RGB(255, 255, 255));
+}
+
+TEST_F(GdiWindow, HandleLevelDeviceContextsAreGivenBack) {
+    RecorderWnd wnd;
+    Show(wnd);
+    HDC dc = GetDC(wnd.m_hWnd);
+    ASSERT_NE(dc, nullptr);
+    CDC::FromHandle(dc)->FillSolidRect(0, 0, 5, 5, BLUE);
+    EXPECT_EQ(ReleaseDC(wnd.m_hWnd, dc), 1);
+    EXPECT_EQ(CDC::FromHandle(dc), nullptr);
+    EXPECT_EQ(Grabbed(wnd, 2, 2), BLUE);
+    // Only device contexts made for giving back are deleted.
+    CClientDC own(&wnd);
+    EXPECT_EQ(ReleaseDC(wnd.m_hWnd, own.GetSafeHdc()), 0);
+    EXPECT_EQ(wnd.ReleaseDC(&own), 1);
+    EXPECT_NE(CDC::FromHandle(own.GetSafeHdc()), nullptr);
+    HDC screen = GetDC(nullptr);
+    EXPECT_GT(CDC::FromHandle(screen)->GetTextExtent("x").cx, 0);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
 TEST_F(GdiWindow, DrawingAfterTheWindowIsGoneDoesNothing) {

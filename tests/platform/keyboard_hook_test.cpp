@@ -1,11 +1,11 @@
 // The keyboard hook: it sees every key before the focused window, with the window system's
 // key codes and flags; a nonzero answer swallows the key.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "platform/wnd.h"
 

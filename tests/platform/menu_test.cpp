@@ -1,13 +1,14 @@
 // Popup menus: building, item states by id and by position, submenus, and tracking with the
 // owner's WM_INITMENUPOPUP before and its WM_COMMAND after.
+#include "platform/menu.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
-#include "platform/menu.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {
@@ -33,7 +34,8 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Build(menu, options);
-        ASSERT_TRUE(owner.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 100, 100), nullptr, 0));
+        ASSERT_TRUE(
+            owner.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 100, 100), nullptr, 0));
     }
     void TearDown() override { SetTrackPopupMenuHook(nullptr); }
     CMenu menu, options;

@@ -1,11 +1,12 @@
 // Message pumps: PeekMessage over the posted messages, bounded waits, nested loops that keep
 // timers and posted messages running.
-#include <QTest>
-#include <QTimer>
+#include "platform/message_pump.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/message_pump.h"
+#include <QTest>
+#include <QTimer>
+
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

@@ -5,10 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 namespace modal_test {
 
@@ -23,7 +26,15 @@ inline void Poll(ModalAction action, Condition ready, QDeadlineTimer deadline) {
         action(modal);
         return;
     }
-    if (deadline.hasExpired()) return;
+    if (deadline.hasExpired()) {
+        // never wait for ever: report it and get the modal widget out of the way
+        ADD_FAILURE() << "no modal widget was ready in time";
+        if (modal) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(modal, &escape);
+        }
+        return;
+    }
     QTimer::singleShot(0, [action, ready, deadline] { Poll(action, ready, deadline); });
 }
 

@@ -1,12 +1,12 @@
 // Dropped files: local files dropped on a window that accepts them arrive as WM_DROPFILES and
 // are read with DragQueryFile; other drops are left to the widgets.
+#include <gtest/gtest.h>
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-#include <gtest/gtest.h>
 
 #include "tests/platform/wnd_recorder.h"
 
@@ -52,7 +52,8 @@ TEST(WndDrop, LocalFilesArriveAsDropFiles) {
     ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(50, 20, 60, 40), &parent, 1));
     parent.DragAcceptFiles();
 
-    EXPECT_TRUE(Drop(parent.widget(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}, QPoint(10, 12)));
+    EXPECT_TRUE(
+        Drop(parent.widget(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}, QPoint(10, 12)));
     EXPECT_EQ(parent.files, (std::vector<std::string>{first.toStdString(), second.toStdString()}));
     EXPECT_EQ(parent.point.x, 10);
     EXPECT_EQ(parent.point.y, 12);

@@ -1,8 +1,8 @@
 // Geometry: placing windows and reading their rectangles back, coordinate conversion,
 // SetWindowPos flags, size messages of hidden windows.
-#include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "tests/platform/wnd_recorder.h"
 
@@ -11,7 +11,8 @@ namespace {
 class WndGeometry : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(top.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(100, 50, 300, 200), nullptr, 0));
+        ASSERT_TRUE(
+            top.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(100, 50, 300, 200), nullptr, 0));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top.widget()));
         ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(10, 20, 50, 40), &top, 1));
     }

@@ -1,10 +1,10 @@
 // Input: mouse messages with their key flags and client points, WM_SETCURSOR before the mouse
 // messages and the class cursor, focus, capture, the pointer's confinement, context menus.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "platform/cursor.h"
 #include "platform/qt_cursor.h"
@@ -14,15 +14,20 @@
 
 namespace {
 
-QWidget* MakeLineEdit(const WindowCreateArgs& args) { return new QLineEdit(args.parent); }
-QWidget* MakeList(const WindowCreateArgs& args) { return new QListWidget(args.parent); }
+QWidget* MakeLineEdit(const WindowCreateArgs& args) {
+    return new QLineEdit(args.parent);
+}
+QWidget* MakeList(const WindowCreateArgs& args) {
+    return new QListWidget(args.parent);
+}
 
 class WndInput : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterWindowFactory("TestInputEdit", MakeLineEdit);
         RegisterWindowFactory("TestInputList", MakeList);
-        ASSERT_TRUE(top.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 300, 200), nullptr, 0));
+        ASSERT_TRUE(
+            top.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 300, 200), nullptr, 0));
         ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(100, 50, 80, 60), &top, 1));
         top.widget()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(top.widget()));
@@ -43,7 +48,8 @@ TEST_F(WndInput, MouseMessagesCarryKeyFlagsAndClientPoints) {
     };
     const Row rows[] = {
         {"left", Qt::LeftButton, {}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
-        {"right with shift", Qt::RightButton, Qt::ShiftModifier, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON | MK_SHIFT},
+        {"right with shift", Qt::RightButton, Qt::ShiftModifier, WM_RBUTTONDOWN, WM_RBUTTONUP,
+         MK_RBUTTON | MK_SHIFT},
         {"left with control", Qt::LeftButton, Qt::ControlModifier, WM_LBUTTONDOWN, WM_LBUTTONUP,
          MK_LBUTTON | MK_CONTROL},
     };
@@ -61,7 +67,29 @@ TEST_F(WndInput, MouseMessagesCarryKeyFlagsAndClientPoints) {
     }
 }
 
+/// Press, release, double click, release: what a double click delivers.
+void DoubleClick(QWidget* widget) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+// A plain window of a class without CS_DBLCLKS sees a double click as a second press.
+TEST_F(WndInput, DoubleClicksNeedTheClassStyle) {
+    DoubleClick(child.widget());
+    EXPECT_EQ(child.Count(WM_LBUTTONDBLCLK), 0);
+    EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 2);
+    RecorderWnd clicks;
+    ASSERT_TRUE(clicks.Create(AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE,
+                              TestRect(0, 0, 40, 40), &top, 7));
+    DoubleClick(clicks.widget());
+    EXPECT_EQ(clicks.Sequence({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
 TEST_F(WndInput, SetCursorComesBeforeEachMouseMessage) {
+    QTest::mouseMove(child.widget(), QPoint(1, 1));
     child.messages.clear();
     QTest::mouseMove(child.widget(), QPoint(5, 6));
     ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
@@ -85,8 +113,9 @@ TEST_F(WndInput, ClassCursorAndSetCursor) {
     EXPECT_EQ(hand, LoadStandardCursor(IDC_HAND));
     EXPECT_EQ(LoadCursor(nullptr, 1), nullptr);
     RecorderWnd pointed;
-    ASSERT_TRUE(pointed.Create(AfxRegisterWndClass(0, hand), "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 50, 40),
-                               &top, 2));
+    ASSERT_TRUE(pointed.Create(AfxRegisterWndClass(0, hand), "", WS_CHILD | WS_VISIBLE,
+                               TestRect(0, 0, 50, 40), &top, 2));
+    QTest::mouseMove(pointed.widget(), QPoint(30, 30));
     QTest::mouseMove(pointed.widget(), QPoint(10, 10));
     ASSERT_TRUE(WaitFor([&] { return pointed.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(pointed.widget()->cursor().shape(), Qt::PointingHandCursor);
@@ -134,6 +163,8 @@ TEST_F(WndInput, CaptureKeepsTheMouseAndReportsItsEnd) {
     EXPECT_EQ(CWnd::GetCapture(), &child);
     // With the capture the child gets the moves over its parent, in its own coordinates.
     child.messages.clear();
+    // The pointer may already be there from an earlier test: a move needs a change.
+    QTest::mouseMove(top.widget(), QPoint(25, 35));
     QTest::mouseMove(top.widget(), QPoint(20, 30));
     ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(child.Last(WM_MOUSEMOVE)->lParam, MAKELPARAM(20 - 100, 30 - 50));

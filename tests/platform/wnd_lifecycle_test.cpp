@@ -1,10 +1,10 @@
 // Window lifetime: destruction order, subclassing a foreign widget and giving it back, a widget
 // deleted from outside, destruction from inside a window's own message.
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "tests/platform/wnd_recorder.h"
 
@@ -21,7 +21,8 @@ class JournalWnd : public RecorderWnd {
 public:
     JournalWnd(Journal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {
         onMessage = [this](UINT message, WPARAM, LPARAM) {
-            if (message == WM_DESTROY || message == WM_NCDESTROY) m_journal->entries.emplace_back(m_name, message);
+            if (message == WM_DESTROY || message == WM_NCDESTROY)
+                m_journal->entries.emplace_back(m_name, message);
         };
     }
 
@@ -47,9 +48,15 @@ TEST(WndLifecycle, DestroyRunsParentThenChildrenThenParentEnd) {
     EXPECT_TRUE(parent.DestroyWindow());
 
     const std::vector<std::pair<std::string, UINT>> expected = {
-        {"parent", WM_DESTROY},       {"child", WM_DESTROY},        {"grandchild", WM_DESTROY},
-        {"grandchild", WM_NCDESTROY}, {"grandchild", 0},            {"child", WM_NCDESTROY},
-        {"child", 0},                 {"parent", WM_NCDESTROY},     {"parent", 0},
+        {"parent", WM_DESTROY},
+        {"child", WM_DESTROY},
+        {"grandchild", WM_DESTROY},
+        {"grandchild", WM_NCDESTROY},
+        {"grandchild", 0},
+        {"child", WM_NCDESTROY},
+        {"child", 0},
+        {"parent", WM_NCDESTROY},
+        {"parent", 0},
     };
     EXPECT_EQ(journal.entries, expected);
     EXPECT_EQ(parent.m_hWnd, nullptr);
@@ -83,6 +90,7 @@ TEST(WndLifecycle, SubclassAndUnsubclassAForeignWidget) {
     {
         RecorderWnd wnd;
         ASSERT_TRUE(wnd.SubclassWindow(HwndFromWidget(&host)));
+        wnd.DragAcceptFiles();
         EXPECT_TRUE(IsWindow(HwndFromWidget(&host)));
         RecorderWnd second;
         EXPECT_FALSE(second.SubclassWindow(HwndFromWidget(&host)));
@@ -101,6 +109,7 @@ TEST(WndLifecycle, SubclassAndUnsubclassAForeignWidget) {
     }
     EXPECT_EQ(host.text(), QStringLiteral("host"));
     EXPECT_EQ(host.hasMouseTracking(), tracking);
+    EXPECT_FALSE(host.acceptDrops());
     EXPECT_EQ(host.findChild<QObject*>(QStringLiteral("zeltoWnd")), nullptr);
     EXPECT_FALSE(IsWindow(HwndFromWidget(&host)));
     // The object's destruction left the host's widget alive.
@@ -190,6 +199,65 @@ TEST(WndLifecycle, AttachAndDetachKeepTheWindow) {
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
     EXPECT_TRUE(DestroyWindow(hWnd));
     EXPECT_FALSE(IsWindow(hWnd));
+}
+
+}  // namespace
+
+namespace {
+
+/// The plug-in pattern: an object over the host's widget owns a child window it lays out.
+class PluginLikeWnd : public RecorderWnd {
+public:
+    RecorderWnd* chat = nullptr;
+    ~PluginLikeWnd() override { delete chat; }
+    void OnSize(UINT type, int cx, int cy) override {
+        RecorderWnd::OnSize(type, cx, cy);
+        if (chat && chat->m_hWnd) chat->MoveWindow(0, 0, cx, cy, TRUE);
+    }
+};
+
+TEST(WndLifecycle, HostWindowKeepsWorkingAroundTheModule) {
+    QWidget top;
+    auto* area = new QWidget(&top);
+    area->setGeometry(10, 10, 200, 120);
+    top.resize(240, 160);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+
+    auto* plugin = new PluginLikeWnd;
+    ASSERT_TRUE(plugin->SubclassWindow(HwndFromWidget(area)));
+    plugin->chat = new RecorderWnd;
+    ASSERT_TRUE(plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 200, 120), plugin, 129));
+    QPointer<QWidget> chatWidget = plugin->chat->widget();
+
+    area->resize(260, 140);
+    CRect chatRect;
+    plugin->chat->GetClientRect(&chatRect);
+    EXPECT_EQ(chatRect, CRect(0, 0, 260, 140));
+
+    // Shut-down: the host's window is given back, the objects go, the host's widget stays.
+    plugin->UnsubclassWindow();
+    EXPECT_EQ(plugin->Detach(), nullptr);
+    delete plugin;
+    EXPECT_TRUE(chatWidget.isNull());
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_TRUE(area->children().isEmpty());
+}
+
+TEST(WndLifecycle, HostClosingFirstLeavesTheObjectsDetached) {
+    auto* top = new QWidget;
+    auto* area = new QWidget(top);
+    top->show();
+    auto* plugin = new PluginLikeWnd;
+    ASSERT_TRUE(plugin->SubclassWindow(HwndFromWidget(area)));
+    plugin->chat = new RecorderWnd;
+    ASSERT_TRUE(plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 50, 50), plugin, 129));
+    plugin->chat->SetTimer(1, 10);
+    delete top;
+    EXPECT_EQ(plugin->m_hWnd, nullptr);
+    EXPECT_EQ(plugin->chat->m_hWnd, nullptr);
+    EXPECT_EQ(plugin->UnsubclassWindow(), nullptr);
+    delete plugin;
 }
 
 }  // namespace

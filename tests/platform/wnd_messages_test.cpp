@@ -1,11 +1,12 @@
 // Messages: creation order, Default pass-through to the widget, Send and Post, the poster
 // object, reflection of notifications, texts through messages.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "platform/message_pump.h"
 #include "platform/window_factory.h"
@@ -14,6 +15,12 @@
 namespace {
 
 constexpr UINT kTestMessage = WM_USER + 7;
+
+QWidget* MakeCheckBox(const WindowCreateArgs& args) {
+    auto* box = new QCheckBox(QStringFromAnsi(args.text), args.parent);
+    box->setTristate(true);
+    return box;
+}
 
 QWidget* MakeLineEdit(const WindowCreateArgs& args) {
     auto* edit = new QLineEdit(args.parent);
@@ -32,12 +39,14 @@ class WndMessages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterWindowFactory("TestEdit", MakeLineEdit, EchoProc);
+        RegisterWindowFactory("TestCheck", MakeCheckBox);
     }
 };
 
 TEST_F(WndMessages, CreationSendsCreateSizeMoveThenShow) {
     RecorderWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "top", WS_OVERLAPPED | WS_VISIBLE, TestRect(10, 20, 200, 100), nullptr, 0));
+    ASSERT_TRUE(
+        wnd.CreateEx(0, nullptr, "top", WS_OVERLAPPED | WS_VISIBLE, TestRect(10, 20, 200, 100), nullptr, 0));
     EXPECT_EQ(wnd.Sequence({WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}),
               (std::vector<UINT>{WM_CREATE, WM_MOVE, WM_SIZE, WM_SHOWWINDOW}));
     const RecordedMessage* size = wnd.Last(WM_SIZE);
@@ -81,8 +90,10 @@ TEST_F(WndMessages, DefaultLetsTheWidgetProcessKeys) {
     // 'x' is kept from the edit; every other key goes to the default processing.
     edit.onMessage = [&](UINT message, WPARAM wParam, LPARAM) {
         if (message == WM_CHAR) {
-            if (wParam == 'x') edit.handled.insert(WM_CHAR);
-            else edit.handled.erase(WM_CHAR);
+            if (wParam == 'x')
+                edit.handled.insert(WM_CHAR);
+            else
+                edit.handled.erase(WM_CHAR);
         }
     };
     QTest::keyClicks(edit.widget(), "axb");
@@ -135,9 +146,14 @@ TEST_F(WndMessages, DialogItemNumbers) {
         BOOL translated;
     };
     const Row rows[] = {
-        {"12", TRUE, 12, TRUE},       {"  -5", TRUE, UINT(-5), TRUE}, {"-5", FALSE, 0, FALSE},
-        {"12ab", TRUE, 0, FALSE},     {"", TRUE, 0, FALSE},           {"4294967295", FALSE, 4294967295u, TRUE},
-        {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE},
+        {"12", TRUE, 12, TRUE},
+        {"  -5", TRUE, UINT(-5), TRUE},
+        {"-5", FALSE, 0, FALSE},
+        {"12ab", TRUE, 0, FALSE},
+        {"", TRUE, 0, FALSE},
+        {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
     };
     for (const Row& row : rows) {
         parent.SetDlgItemText(7, row.text);
@@ -149,6 +165,18 @@ TEST_F(WndMessages, DialogItemNumbers) {
     EXPECT_EQ(edit.GetWindowText(), "-3");
     parent.SetDlgItemInt(7, UINT(-3), FALSE);
     EXPECT_EQ(edit.GetWindowText(), "4294967293");
+}
+
+TEST_F(WndMessages, CheckButtonsThroughMessages) {
+    RecorderWnd parent, box;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(box.Create("TestCheck", "Beep", WS_CHILD, TestRect(0, 0, 80, 20), &parent, 3));
+    for (UINT state : {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}) {
+        parent.CheckDlgButton(3, state);
+        EXPECT_EQ(parent.IsDlgButtonChecked(3), state);
+    }
+    EXPECT_EQ(box.Count(BM_SETCHECK), 3);
+    EXPECT_EQ(parent.IsDlgButtonChecked(99), 0u);
 }
 
 TEST_F(WndMessages, PostedMessagesArriveInOrder) {
@@ -186,7 +214,8 @@ TEST_F(WndMessages, PosterObjectPostsWithoutThePlatform) {
     ASSERT_NE(poster, nullptr);
     bool posted = false;
     ASSERT_TRUE(QMetaObject::invokeMethod(poster, "postMessage", Q_RETURN_ARG(bool, posted),
-                                          Q_ARG(uint, WM_COMMAND), Q_ARG(qulonglong, 1047), Q_ARG(qlonglong, 0)));
+                                          Q_ARG(uint, WM_COMMAND), Q_ARG(qulonglong, 1047),
+                                          Q_ARG(qlonglong, 0)));
     EXPECT_TRUE(posted);
     ASSERT_TRUE(WaitFor([&] { return wnd.Count(WM_COMMAND) == 1; }));
     EXPECT_EQ(wnd.Last(WM_COMMAND)->wParam, 1047u);
@@ -231,6 +260,24 @@ TEST_F(WndMessages, FromHandleGivesTheObjectOrAWrapper) {
     EXPECT_EQ(wrapper->GetDlgCtrlID(), 3);
     EXPECT_EQ(wrapper->GetParent(), &parent);
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+}
+
+TEST_F(WndMessages, DescendantsAndFonts) {
+    RecorderWnd parent, child, grandchild;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD, TestRect(0, 0, 50, 50), &parent, 1));
+    ASSERT_TRUE(grandchild.Create(nullptr, "", WS_CHILD, TestRect(0, 0, 10, 10), &child, 2));
+    parent.SendMessageToDescendants(kTestMessage, 5, 0);
+    EXPECT_EQ(parent.Count(kTestMessage), 0);
+    EXPECT_EQ(child.Count(kTestMessage), 1);
+    EXPECT_EQ(grandchild.Count(kTestMessage), 1);
+
+    auto* font = reinterpret_cast<CFont*>(&parent);  // only its address is kept
+    child.SetFont(font, FALSE);
+    EXPECT_EQ(child.GetFont(), font);
+    EXPECT_EQ(child.Last(WM_SETFONT)->wParam, reinterpret_cast<WPARAM>(font));
+    EXPECT_EQ(child.SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(font));
+    EXPECT_EQ(grandchild.GetFont(), nullptr);
 }
 
 }  // namespace

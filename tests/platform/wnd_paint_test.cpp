@@ -1,11 +1,11 @@
 // Painting: plain windows erase to their class background and show their surface; WM_PAINT
 // sees the region being painted; drawing outside WM_PAINT shows without a new WM_PAINT;
 // controls show what was drawn over their own painting.
+#include <gtest/gtest.h>
+
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "platform/surface.h"
 #include "platform/window_factory.h"
@@ -15,7 +15,9 @@ namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-QColor At(QWidget* widget, int x, int y) { return widget->grab().toImage().pixelColor(x, y); }
+QColor At(QWidget* widget, int x, int y) {
+    return widget->grab().toImage().pixelColor(x, y);
+}
 
 /// Paints a red square at (10, 10) into its surface on every WM_PAINT.
 class PaintingWnd : public RecorderWnd {
@@ -28,7 +30,16 @@ public:
     }
 };
 
-QWidget* MakeButton(const WindowCreateArgs& args) { return new QPushButton(QStringFromAnsi(args.text), args.parent); }
+QWidget* MakeButton(const WindowCreateArgs& args) {
+    return new QPushButton(QStringFromAnsi(args.text), args.parent);
+}
+
+/// An owner-drawn kind of button: this one window is plain.
+QWidget* MakeOwnerDrawnButton(const WindowCreateArgs& args) {
+    args.plain = true;
+    args.extraClassStyle = CS_DBLCLKS;
+    return new QPushButton(QStringFromAnsi(args.text), args.parent);
+}
 
 TEST(WndPaint, PlainWindowErasesToItsClassBackground) {
     const char* className = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, kBlue);
@@ -113,7 +124,8 @@ TEST(WndPaint, ControlsShowDrawingOverTheirOwnPainting) {
     RegisterWindowFactory("TestButton", MakeButton);
     RecorderWnd parent, button;
     ASSERT_TRUE(parent.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 200, 100), nullptr, 0));
-    ASSERT_TRUE(button.Create("TestButton", "OK", WS_CHILD | WS_VISIBLE, TestRect(10, 10, 80, 30), &parent, 1));
+    ASSERT_TRUE(
+        button.Create("TestButton", "OK", WS_CHILD | WS_VISIBLE, TestRect(10, 10, 80, 30), &parent, 1));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.widget()));
     const QImage before = button.widget()->grab().toImage();
     {
@@ -125,6 +137,23 @@ TEST(WndPaint, ControlsShowDrawingOverTheirOwnPainting) {
     EXPECT_EQ(after.pixelColor(2, 2), QColor(Qt::magenta));
     EXPECT_EQ(after.pixelColor(40, 15), before.pixelColor(40, 15));
     EXPECT_GE(button.Count(WM_PAINT), 1);
+}
+
+TEST(WndPaint, AFactoryCanMakeOneWindowPlain) {
+    RegisterWindowFactory("TestOwnerButton", MakeOwnerDrawnButton);
+    RecorderWnd parent;
+    PaintingWnd button;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(
+        button.Create("TestOwnerButton", "OK", WS_CHILD | WS_VISIBLE, TestRect(10, 10, 80, 40), &parent, 1));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.widget()));
+    const QImage shown = button.widget()->grab().toImage();
+    // Nothing of the push button's own painting: the white background and the red square.
+    EXPECT_EQ(shown.pixelColor(70, 5), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(15, 15), QColor(Qt::red));
+    QTest::mouseDClick(button.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(button.widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(button.Count(WM_LBUTTONDBLCLK), 1);
 }
 
 }  // namespace

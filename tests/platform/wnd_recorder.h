@@ -66,4 +66,6 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
 }
 
 /// A plain top-level test window of the given client size, shown.
-inline CRect TestRect(int x, int y, int width, int height) { return CRect(x, y, x + width, y + height); }
+inline CRect TestRect(int x, int y, int width, int height) {
+    return CRect(x, y, x + width, y + height);
+}

@@ -1,8 +1,8 @@
 // Timers: one per id, re-armed by a second SetTimer, stopped by KillTimer; ticks are counted
 // with a bounded wait, never timed.
-#include <QTest>
-
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "tests/platform/wnd_recorder.h"
 

@@ -1,0 +1,296 @@
+#include "host/script_parser.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "host/key_input.h"
+
+namespace {
+
+using Kind = CScriptStep::Kind;
+
+struct Keyword {
+    const char* name;
+    Kind kind;
+};
+
+const Keyword kKeywords[] = {
+    {"type", Kind::Type},
+    {"key", Kind::Key},
+    {"command", Kind::Command},
+    {"answer", Kind::Answer},
+    {"answer-file", Kind::AnswerFile},
+    {"answer-fields", Kind::AnswerFields},
+    {"wait-text", Kind::WaitText},
+    {"wait-idle", Kind::WaitIdle},
+    {"save-text", Kind::SaveText},
+    {"screenshot", Kind::Screenshot},
+    {"resize", Kind::Resize},
+    {"pause", Kind::Pause},
+    {"quit", Kind::Quit},
+};
+
+constexpr int kMaxWindowSide = 10000;
+constexpr qulonglong kMaxPauseMs = 600000;
+constexpr double kMaxWaitSeconds = 3600;
+constexpr QChar kQuote = u'"';
+constexpr QChar kEscape = u'\\';
+constexpr QChar kFieldSeparator = u'|';
+
+std::optional<Kind> KindOf(const QString& keyword) {
+    for (const Keyword& entry : kKeywords) {
+        if (keyword == QLatin1String(entry.name)) return entry.kind;
+    }
+    return std::nullopt;
+}
+
+QChar Unescape(QChar c) {
+    if (c == u'n') return u'\n';
+    if (c == u't') return u'\t';
+    if (c == u'r') return u'\r';
+    return c;
+}
+
+std::optional<double> ParseSeconds(const QString& word) {
+    bool ok = false;
+    const double seconds = word.toDouble(&ok);
+    if (!ok || seconds <= 0 || seconds > kMaxWaitSeconds) return std::nullopt;
+    return seconds;
+}
+
+bool ParseSize(const QStringList& words, CScriptStep* step, QString* error) {
+    bool okWidth = false;
+    bool okHeight = false;
+    if (words.size() == 2) {
+        step->m_width = words[0].toInt(&okWidth);
+        step->m_height = words[1].toInt(&okHeight);
+    }
+    if (!okWidth || !okHeight || step->m_width <= 0 || step->m_height <= 0 ||
+        step->m_width > kMaxWindowSide || step->m_height > kMaxWindowSide) {
+        *error = QStringLiteral("resize wants a width and a height in pixels");
+        return false;
+    }
+    return true;
+}
+
+std::optional<qulonglong> ParseNumber(const QString& word) {
+    bool ok = false;
+    const bool hex = word.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
+    const qulonglong value = hex ? word.mid(2).toULongLong(&ok, 16) : word.toULongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::vector<CScriptStep>> CScriptParser::ParseFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the script %1").arg(path);
+        return std::nullopt;
+    }
+    return ParseText(QString::fromUtf8(file.readAll()), path, error);
+}
+
+std::optional<std::vector<CScriptStep>> CScriptParser::ParseText(const QString& text,
+                                                                 const QString& sourceName, QString* error) {
+    std::vector<CScriptStep> steps;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype blank = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        const QString keyword = blank < 0 ? line : line.left(blank);
+        const QString rest = blank < 0 ? QString() : line.mid(blank).trimmed();
+        QString reason;
+        std::optional<CScriptStep> step = ParseLine(keyword, rest, &reason);
+        if (!step) {
+            *error = QStringLiteral("%1:%2: %3: %4").arg(sourceName).arg(i + 1).arg(line, reason);
+            return std::nullopt;
+        }
+        step->m_line = i + 1;
+        step->m_source = line;
+        steps.push_back(*step);
+    }
+    return steps;
+}
+
+std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, const QString& rest,
+                                                    QString* error) {
+    const std::optional<Kind> kind = KindOf(keyword);
+    if (!kind) {
+        *error = QStringLiteral("unknown step");
+        return std::nullopt;
+    }
+    CScriptStep step;
+    step.m_kind = *kind;
+    switch (*kind) {
+        case Kind::Type:
+        case Kind::Answer:
+        case Kind::AnswerFile:
+        case Kind::AnswerFields:
+        case Kind::SaveText:
+        case Kind::Screenshot: {
+            const std::optional<QString> argument = SingleArgument(rest, error);
+            if (!argument) return std::nullopt;
+            step.m_text = *argument;
+            if (*kind == Kind::AnswerFields) step.m_fields = step.m_text.split(kFieldSeparator);
+            if (*kind == Kind::Type) step.m_keys = CKeyInput::FromText(step.m_text);
+            return step;
+        }
+        case Kind::Key:
+            if (!ParseKeys(rest, &step, error)) return std::nullopt;
+            return step;
+        case Kind::WaitText:
+            if (!ParseWaitText(rest, &step, error)) return std::nullopt;
+            return step;
+        default:
+            break;
+    }
+    const std::optional<QStringList> words = SplitWords(rest, error);
+    if (!words) return std::nullopt;
+    switch (*kind) {
+        case Kind::Command: {
+            const std::optional<qulonglong> id =
+                words->size() == 1 ? ParseNumber(words->first()) : std::nullopt;
+            if (!id) {
+                *error = QStringLiteral("command wants one command id (decimal or 0x hexadecimal)");
+                return std::nullopt;
+            }
+            step.m_number = *id;
+            return step;
+        }
+        case Kind::Pause: {
+            const std::optional<qulonglong> ms =
+                words->size() == 1 ? ParseNumber(words->first()) : std::nullopt;
+            if (!ms || *ms > kMaxPauseMs) {
+                *error = QStringLiteral("pause wants milliseconds (at most %1)").arg(kMaxPauseMs);
+                return std::nullopt;
+            }
+            step.m_number = *ms;
+            return step;
+        }
+        case Kind::WaitIdle: {
+            step.m_seconds = kDefaultWaitSeconds;
+            if (words->size() > 1 || (words->size() == 1 && !ParseSeconds(words->first()))) {
+                *error = QStringLiteral("wait-idle takes at most a number of seconds");
+                return std::nullopt;
+            }
+            if (words->size() == 1) step.m_seconds = *ParseSeconds(words->first());
+            return step;
+        }
+        case Kind::Resize:
+            if (!ParseSize(*words, &step, error)) return std::nullopt;
+            return step;
+        case Kind::Quit:
+            if (!words->isEmpty()) {
+                *error = QStringLiteral("quit takes nothing");
+                return std::nullopt;
+            }
+            return step;
+        default:
+            break;
+    }
+    *error = QStringLiteral("unknown step");
+    return std::nullopt;
+}
+
+std::optional<QStringList> CScriptParser::SplitWords(const QString& text, QString* error) {
+    QStringList words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        QString word;
+        if (text[i] == kQuote) {
+            bool closed = false;
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == kEscape && i + 1 < text.size()) {
+                    word += Unescape(text[++i]);
+                } else if (text[i] == kQuote) {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    word += text[i];
+                }
+            }
+            if (!closed) {
+                *error = QStringLiteral("unclosed quote");
+                return std::nullopt;
+            }
+        } else {
+            while (i < text.size() && !text[i].isSpace()) word += text[i++];
+        }
+        words.append(word);
+    }
+    return words;
+}
+
+// A text argument: the rest of the line as written, or one double-quoted string with \" \\ \n \t
+// \r escapes (for leading or trailing blanks and special characters).
+std::optional<QString> CScriptParser::SingleArgument(const QString& rest, QString* error) {
+    if (rest.isEmpty()) {
+        *error = QStringLiteral("missing argument");
+        return std::nullopt;
+    }
+    if (!rest.startsWith(kQuote)) return rest;
+    const std::optional<QStringList> words = SplitWords(rest, error);
+    if (!words) return std::nullopt;
+    if (words->size() != 1) {
+        *error = QStringLiteral("text after the closing quote");
+        return std::nullopt;
+    }
+    return words->first();
+}
+
+// wait-text TEXT [SECONDS]: a last word that is a number is the bound; quote the text to wait for
+// text that ends in a number.
+bool CScriptParser::ParseWaitText(const QString& rest, CScriptStep* step, QString* error) {
+    step->m_seconds = kDefaultWaitSeconds;
+    QString text = rest;
+    if (rest.startsWith(kQuote)) {
+        const std::optional<QStringList> words = SplitWords(rest, error);
+        if (!words) return false;
+        if (words->size() > 2 || (words->size() == 2 && !ParseSeconds(words->at(1)))) {
+            *error = QStringLiteral("wait-text wants a text and at most a number of seconds");
+            return false;
+        }
+        text = words->first();
+        if (words->size() == 2) step->m_seconds = *ParseSeconds(words->at(1));
+    } else {
+        const qsizetype blank = rest.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
+        if (blank > 0) {
+            if (const std::optional<double> seconds = ParseSeconds(rest.mid(blank + 1))) {
+                step->m_seconds = *seconds;
+                text = rest.left(blank).trimmed();
+            }
+        }
+    }
+    if (text.isEmpty()) {
+        *error = QStringLiteral("wait-text wants a text");
+        return false;
+    }
+    step->m_text = text;
+    return true;
+}
+
+bool CScriptParser::ParseKeys(const QString& rest, CScriptStep* step, QString* error) {
+    const std::optional<QStringList> words = SplitWords(rest, error);
+    if (!words) return false;
+    if (words->isEmpty()) {
+        *error = QStringLiteral("key wants at least one key name");
+        return false;
+    }
+    for (const QString& word : *words) {
+        const std::optional<CKeyStroke> stroke = CKeyInput::Parse(word);
+        if (!stroke) {
+            *error = QStringLiteral("unknown key '%1'").arg(word);
+            return false;
+        }
+        step->m_keys.append(*stroke);
+    }
+    return true;
+}

@@ -1,0 +1,260 @@
+#include "host/script_runner.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVariant>
+#include <cstdio>
+
+#include "host/host_window.h"
+#include "host/key_input.h"
+#include "host/plugin_host.h"
+
+namespace {
+
+using Kind = CScriptStep::Kind;
+
+constexpr int kPollMs = 20;
+constexpr double kResizeSeconds = 5;
+constexpr int kActivationWaitMs = 2000;
+constexpr int kTextExcerpt = 200;
+constexpr uint kWmCommand = 0x0111;
+constexpr char kWindowObjectName[] = "zeltoWnd";
+constexpr char kClassProperty[] = "zeltoClass";
+constexpr char kDisplayClass[] = "paige";
+
+bool HasWindowObject(const QWidget* widget) {
+    return widget->findChild<QObject*>(QLatin1String(kWindowObjectName), Qt::FindDirectChildrenOnly) !=
+           nullptr;
+}
+
+}  // namespace
+
+CScriptRunner::CScriptRunner(std::vector<CScriptStep> steps, CHostWindow& window, CPluginHost& host,
+                             QObject* parent)
+    : QObject(parent), m_steps(std::move(steps)), m_window(window), m_host(host), m_answerer(&window) {
+    connect(&m_answerer, &CDialogAnswerer::failed, this, &CScriptRunner::Fail);
+}
+
+// The first step waits (boundedly) for the window to become active, as it would be under a user's
+// hands; a window system that never activates it still gets the script.
+void CScriptRunner::Start() {
+    m_startDeadline = QDeadlineTimer(kActivationWaitMs);
+    WaitForActivation();
+}
+
+void CScriptRunner::WaitForActivation() {
+    if (m_window.isActiveWindow() || m_startDeadline.hasExpired()) {
+        ScheduleNext();
+        return;
+    }
+    QTimer::singleShot(kPollMs, this, &CScriptRunner::WaitForActivation);
+}
+
+void CScriptRunner::ScheduleNext(int delayMs) {
+    QTimer::singleShot(delayMs, this, &CScriptRunner::RunNext);
+}
+
+void CScriptRunner::RunNext() {
+    if (m_done) return;
+    if (m_next >= m_steps.size()) {
+        Finish();
+        return;
+    }
+    Run(m_steps[m_next++]);
+}
+
+void CScriptRunner::Run(const CScriptStep& step) {
+    switch (step.m_kind) {
+        case Kind::Type:
+        case Kind::Key:
+            RunKeys(step);
+            return;
+        case Kind::Command:
+            RunCommand(step);
+            return;
+        case Kind::Answer:
+        case Kind::AnswerFile:
+        case Kind::AnswerFields:
+            m_answerer.Arm(step);
+            ScheduleNext();
+            return;
+        case Kind::WaitText:
+            RunWaitText(step);
+            return;
+        case Kind::WaitIdle:
+            WaitFor(
+                step, step.m_seconds, [this] { return m_host.IsIdle(); },
+                [] { return QStringLiteral("downloads still in progress"); });
+            return;
+        case Kind::SaveText:
+            RunSaveText(step);
+            return;
+        case Kind::Screenshot:
+            RunScreenshot(step);
+            return;
+        case Kind::Resize:
+            RunResize(step);
+            return;
+        case Kind::Pause:
+            ScheduleNext(static_cast<int>(step.m_number));
+            return;
+        case Kind::Quit:
+            Finish();
+            return;
+    }
+}
+
+void CScriptRunner::Fail(const CScriptStep& step, const QString& reason) {
+    if (m_done) return;
+    m_done = true;
+    std::fprintf(stderr, "zelto-host: script line %d: %s: %s\n", step.m_line, qPrintable(step.m_source),
+                 qPrintable(reason));
+    emit finished(1);
+}
+
+void CScriptRunner::Finish() {
+    if (m_done) return;
+    if (const CScriptStep* unused = m_answerer.FirstUnused()) {
+        Fail(*unused, QStringLiteral("no dialog came for this answer"));
+        return;
+    }
+    m_done = true;
+    emit finished(0);
+}
+
+void CScriptRunner::WaitFor(const CScriptStep& step, double seconds, std::function<bool()> condition,
+                            std::function<QString()> reason) {
+    m_waitStep = &step;
+    m_waitDeadline = QDeadlineTimer(static_cast<qint64>(seconds * 1000));
+    m_waitCondition = std::move(condition);
+    m_waitReason = std::move(reason);
+    Poll();
+}
+
+void CScriptRunner::Poll() {
+    if (m_done || !m_waitStep) return;
+    if (m_waitCondition()) {
+        m_waitStep = nullptr;
+        ScheduleNext();
+        return;
+    }
+    if (m_waitDeadline.hasExpired()) {
+        const CScriptStep& step = *m_waitStep;
+        m_waitStep = nullptr;
+        Fail(step, QStringLiteral("timed out: %1").arg(m_waitReason()));
+        return;
+    }
+    QTimer::singleShot(kPollMs, this, &CScriptRunner::Poll);
+}
+
+// The next step is scheduled first: a key may open a dialog whose modal loop only returns once
+// later steps have answered it.
+void CScriptRunner::RunKeys(const CScriptStep& step) {
+    ScheduleNext();
+    const QList<CKeyStroke> keys = step.m_keys;
+    for (const CKeyStroke& key : keys) CKeyInput::Send(CKeyInput::Target(&m_window), key);
+}
+
+void CScriptRunner::RunCommand(const CScriptStep& step) {
+    QWidget* chatWindow = FindChatWindow();
+    QObject* target = chatWindow ? chatWindow->findChild<QObject*>(QLatin1String(kWindowObjectName),
+                                                                   Qt::FindDirectChildrenOnly)
+                                 : nullptr;
+    if (!target) {
+        Fail(step, QStringLiteral("no chat window in the plug-in's window"));
+        return;
+    }
+    bool posted = false;
+    const bool invoked = QMetaObject::invokeMethod(target, "postMessage", Qt::DirectConnection,
+                                                   Q_RETURN_ARG(bool, posted), Q_ARG(uint, kWmCommand),
+                                                   Q_ARG(qulonglong, step.m_number), Q_ARG(qlonglong, 0));
+    if (!invoked || !posted) {
+        Fail(step, QStringLiteral("the chat window did not take the message"));
+        return;
+    }
+    ScheduleNext();
+}
+
+void CScriptRunner::RunWaitText(const CScriptStep& step) {
+    WaitFor(
+        step, step.m_seconds,
+        [this, &step] {
+            QWidget* display = FindDisplay();
+            return display && DisplayText(display).contains(step.m_text);
+        },
+        [this] {
+            QWidget* display = FindDisplay();
+            if (!display) return QStringLiteral("no chat display");
+            return QStringLiteral("the display ends with \"%1\"")
+                .arg(DisplayText(display).right(kTextExcerpt));
+        });
+}
+
+void CScriptRunner::RunSaveText(const CScriptStep& step) {
+    QWidget* display = FindDisplay();
+    if (!display) {
+        Fail(step, QStringLiteral("no chat display"));
+        return;
+    }
+    QFile file(step.m_text);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(DisplayText(display).toUtf8()) < 0) {
+        Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
+        return;
+    }
+    ScheduleNext();
+}
+
+void CScriptRunner::RunScreenshot(const CScriptStep& step) {
+    if (!m_window.grab().save(step.m_text, "PNG")) {
+        Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
+        return;
+    }
+    ScheduleNext();
+}
+
+// Done when the plug-in's window has the new size, so the module has had its set-window call.
+void CScriptRunner::RunResize(const CScriptStep& step) {
+    const QSize size(step.m_width, step.m_height);
+    m_window.resize(size);
+    WaitFor(
+        step, kResizeSeconds, [this, size] { return m_window.Container()->size() == size; },
+        [this] {
+            const QSize now = m_window.Container()->size();
+            return QStringLiteral("the window is %1x%2").arg(now.width()).arg(now.height());
+        });
+}
+
+// The chat window is the module's window that is a direct child of the plug-in's window.
+QWidget* CScriptRunner::FindChatWindow() const {
+    QWidget* found = nullptr;
+    for (QWidget* child : m_window.Container()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!HasWindowObject(child)) continue;
+        if (child->isVisible()) return child;
+        if (!found) found = child;
+    }
+    return found;
+}
+
+QWidget* CScriptRunner::FindDisplay() const {
+    QWidget* found = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->property(kClassProperty).toString() != QLatin1String(kDisplayClass)) continue;
+        if (m_window.isAncestorOf(widget) && widget->isVisible()) return widget;
+        if (!found) found = widget;
+    }
+    return found;
+}
+
+QString CScriptRunner::DisplayText(QWidget* display) {
+    const QVariant text = display->property("plainText");
+    if (text.isValid()) return text.toString();
+    if (auto* edit = qobject_cast<QTextEdit*>(display)) return edit->toPlainText();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(display)) return plain->toPlainText();
+    return QString();
+}

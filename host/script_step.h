@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "host/key_stroke.h"
+
+/// One step of a test-driver script, as read from its line.
+struct CScriptStep {
+    enum class Kind {
+        Type,          ///< type the text into the focused widget
+        Key,           ///< press the keys
+        Command,       ///< post WM_COMMAND with the id to the chat window
+        Answer,        ///< arm: click the button of the next dialog
+        AnswerFile,    ///< arm: choose the path in the next file dialog
+        AnswerFields,  ///< arm: fill the next dialog's text fields, then its default button
+        WaitText,      ///< wait until the chat display shows the text
+        WaitIdle,      ///< wait until no download is in progress
+        SaveText,      ///< write the chat display's text to a file
+        Screenshot,    ///< write a picture of the host window
+        Resize,        ///< resize the host window
+        Pause,         ///< run the event loop for a while
+        Quit,          ///< end the script
+    };
+
+    Kind m_kind = Kind::Quit;
+    int m_line = 0;            ///< line number in the script, from 1
+    QString m_source;          ///< the line as written, for messages
+    QString m_text;            ///< text, button, path or file argument
+    QStringList m_fields;      ///< answer-fields values
+    QList<CKeyStroke> m_keys;  ///< type and key
+    qulonglong m_number = 0;   ///< command id, pause milliseconds
+    double m_seconds = 0;      ///< wait bound
+    int m_width = 0;
+    int m_height = 0;
+};

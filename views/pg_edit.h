@@ -1,0 +1,130 @@
+#pragma once
+// CPGEdit: the chat display. A thin class over the styled-text control (window class "paige"): it
+// appends styled text, links and avatar pictures at the end of the text, keeps the newest text in
+// view unless the user has scrolled back, and can sound the monitor chime when text arrives while
+// the user looks at another window.
+//
+// The records' 32-bit pointer fields carry keys of StcKeyFromPointer (platform/styled_text_api.h):
+// the user value of an item is the key of its node, the owner window the key of the display's
+// handle.
+
+#include <list>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/edit.h"
+#include "platform/font.h"
+#include "platform/palette.h"
+#include "platform/styled_text_api.h"
+
+struct ChatState;
+
+/// User tags of the display's items.
+enum : DWORD { ITEM_TAG_USER = 1, ITEM_TAG_LINK = 2 };
+
+/// A distinct user name or URL that has an item in the text; the items' user value names it.
+struct CPGItemNode {
+    std::string m_text;
+};
+
+class CPGEdit : public CEdit {
+public:
+    CPGEdit();
+    ~CPGEdit() override;
+
+    /// Creates the display's window. The platform has no creation hook that could change the window
+    /// class, so the window is created with the class "paige" directly (not the edit class).
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    // ---- text ----
+
+    /// Appends text at the insertion point (kept at the end) in the look of the type.
+    void AppendText(const char* text, DWORD type);
+    /// Appends a line end and a rule of 43 underscores.
+    void AppendRule();
+    /// Inserts a link item showing text, underlined in teal, at the end.
+    void InsertLink(const char* text, const char* url);
+    /// Inserts the bitmap as a picture item at the end; takes over (deletes) the palette, when one
+    /// is given. The bitmap stays the caller's.
+    void InsertAvatar(HBITMAP bitmap, CPalette* palette, const char* name);
+
+    void SetDefaultBold(BOOL on);
+    void SetDefaultItalic(BOOL on);
+    void SetDefaultUnderline(BOOL on);
+    void SetDefaultColor(COLORREF color);
+
+    /// While the caret-to-end flag is set: moves the insertion point to the end and clears the flag.
+    void EnsureCaretAtEnd();
+    /// Unless the scroll lock is set, brings the insertion point into view; then updates the scroll
+    /// bars and repaints.
+    void ScrollToEnd();
+    /// The client height plus the vertical scroll position reaches the document height.
+    BOOL IsScrolledToEnd();
+
+    /// The control's item notification (STCN_ITEM_EVENT), passed on by the chat window with flag 1.
+    /// The pointer becomes a hand over items. Always 0.
+    virtual LRESULT OnItemEvent(UINT id, const StcItemEventRecord* record, BOOL flag);
+
+    // ---- set-up ----
+
+    void SetNotifyFlags(DWORD flags);
+    void SetControlFlags(DWORD flags, BOOL redraw);
+    /// Fetches and keeps the document handle for the direct calls.
+    void CacheDocument();
+    void SetTextInsets(const RECT& insets);
+    /// The font of the profile values "Main"/"Font Size" and "Main"/"Font Family".
+    void ApplyProfileFont();
+
+    // ---- the control's messages ----
+
+    void SetLogFont(const LOGFONT* font, BOOL redraw);
+    void GetLogFont(LOGFONT* font);
+    void SetInsertionStyle(DWORD style);
+    DWORD GetInsertionStyle();
+    void SetInsertionColor(COLORREF color);
+    COLORREF GetInsertionColor();
+    void GetSelection(LONG* start, LONG* end);
+    void SelectAll(BOOL redraw);
+    void MoveCaret(WORD code);
+    /// Inserts text in a text block built for the call.
+    void InsertText(const char* text, BOOL redraw);
+    LONG GetDocumentHeight();
+    void GetScrollPosition(LONG* vertical, LONG* horizontal);
+    STCDOC GetDocument();
+    /// Writes the whole text into an open file (a POSIX file descriptor).
+    BOOL SaveTextToFile(int fd);
+    BOOL GetItem(WORD number, StcItemRecord* record);
+    /// The number of the item under a point in client coordinates, 0 for none.
+    WORD ItemFromPoint(CPoint point);
+    WORD FindItem(StcItemRecord* record);
+
+    /// The node of a user name or URL (letter case ignored), made when there is none.
+    CPGItemNode* AddUserItem(const char* name);
+    CPGItemNode* AddLinkItem(const char* url);
+    /// Empties both node lists (their keys are given back): for when the whole text is gone.
+    void FreeItemNodes();
+
+    DWORD m_defaultStyle = 0;
+    COLORREF m_defaultColor = 0;
+    HCURSOR m_handCursor = nullptr;
+    std::list<CPGItemNode> m_userItems;
+    std::list<CPGItemNode> m_linkItems;
+    ChatState* m_chatState = nullptr;
+    STCDOC m_document = nullptr;
+    BOOL m_moveCaretToEnd = TRUE;
+
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+
+private:
+    /// The monitor chime: the module's WAVE resource "MONITORSOUND", the standard beep when it
+    /// cannot be played.
+    static void PlayMonitorSound();
+    /// The user is looking at another window than the chat's.
+    BOOL ChatIsInactive();
+    /// The item record every item starts from: zero but for the owner and the insertion point.
+    void FillItemRecord(StcItemRecord* record, WORD type, DWORD tag, CPGItemNode* node);
+    /// Switches the insertion style to exactly these bits.
+    void ReplaceInsertionStyle(DWORD style);
+    static CPGItemNode* FindOrAddNode(std::list<CPGItemNode>& nodes, const char* text);
+};

@@ -141,6 +141,30 @@ protected:
         return result;
     }
 
+    /// Posts a command to the input line as the keyboard hook does, with the focus elsewhere; the
+    /// dialog it runs is filled by answer and closed with OK. Returns once the line has changed
+    /// (or a bound has passed), with the chat window active again.
+    void RunInputCommand(UINT command, const std::function<void(CWnd*)>& answer) {
+        userList.SetFocus();
+        ASSERT_EQ(::GetFocus(), userList.GetSafeHwnd());
+        input.SetWindowText("");
+        bool answered = false;
+        modal_test::AnswerNextModal(
+            [&](QWidget* modal) {
+                answered = true;
+                CWnd* dialog = CWnd::FromHandle(reinterpret_cast<HWND>(modal));
+                answer(dialog);
+                dialog->SendMessage(WM_COMMAND, IDOK, 0);
+            },
+            [] { return IsActiveModal(QApplication::activeModalWidget()); });
+        input.PostMessage(WM_COMMAND, MAKEWPARAM(command, 1), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !input.GetWindowText().empty(); }, 10000)) << command;
+        EXPECT_TRUE(answered) << command;
+        // the box took the focus; it shows once the window is active again
+        WidgetOf(window)->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(window)));
+    }
+
     /// The text of a dialog's control.
     static std::string TextOf(const CDialog& dialog, int id) {
         return dialog.GetDlgItem(id)->GetWindowText();

@@ -1,5 +1,6 @@
 // Insert URL: the anchor tag made of the address and the link text goes into the input line at
-// its caret; both texts are offered again next time.
+// its caret; both texts are offered again next time. The remembered texts belong to the module:
+// the first-run test comes first, and no other file presses OK in this dialog.
 #include "dialogs/insert_url_dlg.h"
 
 #include "tests/dialogs/dialog_fixture.h"
@@ -63,28 +64,14 @@ TEST_F(DialogTest, InsertUrlReplacesTheSelectionAndCancelInsertsNothing) {
     EXPECT_EQ(input.GetWindowText(), "see <a href=https://example.org>this</a> here");
 }
 
-// Alt+R posts the command to the input line, which runs the dialog and takes the focus back.
+// Alt+R, as the keyboard hook posts it (after the first-run test above: it changes the
+// remembered texts).
 TEST_F(DialogTest, InsertUrlCommandOfTheInputLine) {
-    userList.SetFocus();
-    ASSERT_EQ(::GetFocus(), userList.GetSafeHwnd());
-    input.SetWindowText("");
-    bool answered = false;
-    modal_test::AnswerNextModal(
-        [&](QWidget*) {
-            answered = true;
-            CWnd* dialog = CWnd::FromHandle(reinterpret_cast<HWND>(QApplication::activeModalWidget()));
-            dialog->GetDlgItem(IDC_URL_EDIT)->SetWindowText("example.org");
-            dialog->GetDlgItem(IDC_LINK_TEXT_EDIT)->SetWindowText("home");
-            dialog->SendMessage(WM_COMMAND, IDOK, 0);
-        },
-        [] { return IsActiveModal(QApplication::activeModalWidget()); });
-    input.PostMessage(WM_COMMAND, MAKEWPARAM(CChatInput::ID_INSERT_URL, 1), 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !input.GetWindowText().empty(); }, 10000));
-    EXPECT_TRUE(answered);
+    RunInputCommand(CChatInput::ID_INSERT_URL, [](CWnd* d) {
+        d->GetDlgItem(IDC_URL_EDIT)->SetWindowText("example.org");
+        d->GetDlgItem(IDC_LINK_TEXT_EDIT)->SetWindowText("home");
+    });
     EXPECT_EQ(input.GetWindowText(), "<a href=http://example.org>home</a>");
-    // the box took the focus; it shows once the window is active again
-    WidgetOf(window)->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(window)));
     EXPECT_EQ(::GetFocus(), input.GetSafeHwnd());
 }
 

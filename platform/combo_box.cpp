@@ -279,6 +279,7 @@ bool FieldMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 bool ComboBoxProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* box = dynamic_cast<ComboBoxWidget*>(widget);
     if (!box) return false;
     return ListMessage(box, message, wParam, lParam, result) ||

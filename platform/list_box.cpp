@@ -772,6 +772,7 @@ bool GeometryMessage(ListBoxWidget* list, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool ListBoxProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* list = dynamic_cast<ListBoxWidget*>(widget);
     if (!list) return false;
     return RowMessage(list, message, wParam, lParam, result) ||

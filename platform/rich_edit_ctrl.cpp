@@ -217,6 +217,14 @@ public:
             mergeCurrentCharFormat(change);
         return TRUE;
     }
+    /// WM_SETFONT: the font becomes the face and size of the default format.
+    void SetDefaultFont(const QFont& font) {
+        setFont(font);
+        CHARFORMAT change = FromQt(QTextCharFormat(), font);
+        change.dwMask = CFM_FACE | CFM_SIZE;
+        MergeFormat(m_default, change);
+        ApplyDefault();
+    }
     const PARAFORMAT& Paragraph() const { return m_paragraph; }
     BOOL SetParagraph(const PARAFORMAT* format) {
         if (!format) return FALSE;
@@ -479,6 +487,12 @@ bool FormatMessage(RichEditWidget* edit, UINT message, WPARAM wParam, LPARAM lPa
 bool RichEditProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* edit = dynamic_cast<RichEditWidget*>(widget);
     if (!edit) return false;
+    if (message == WM_SETFONT) {
+        if (auto* font = reinterpret_cast<CFont*>(wParam))
+            edit->SetDefaultFont(QFontFromHfont(font->GetSafeHandle()));
+        *result = 0;
+        return true;
+    }
     return TextMessage(edit, message, wParam, lParam, result) ||
            SelectionMessage(edit, message, wParam, lParam, result) ||
            ClipboardMessage(edit, message, wParam, result) ||

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kTwipsPerPoint = 20;
 constexpr int kTwipsPerPixel = 15;
+constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr int kNoLimitMaximum = 65536;
 constexpr int kSingleLineMargin = 2;
 constexpr DWORD kAllCharMask =
@@ -66,7 +67,7 @@ CHARFORMAT FromQt(const QTextCharFormat& qt, const QFont& fallback) {
     format.dwMask = kAllCharMask;
     QFont font = qt.font().resolve(fallback);
     SetFace(format, font.family());
-    double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * kPointsPerPixel;
     format.yHeight = static_cast<LONG>(points * kTwipsPerPoint + 0.5);
     if (font.bold()) format.dwEffects |= CFE_BOLD;
     if (font.italic()) format.dwEffects |= CFE_ITALIC;

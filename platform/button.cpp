@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
 #include "platform/owner_draw.h"
+#include "platform/qt_handles.h"
 #include "platform/window_factory.h"
 
 using namespace control_support;
@@ -22,10 +22,14 @@ namespace {
 
 enum : UINT { BST_PUSHED_FLAG = 0x0004, BST_FOCUS_FLAG = 0x0008 };
 
-DWORD KindOf(DWORD style) { return style & BS_TYPEMASK; }
+DWORD KindOf(DWORD style) {
+    return style & BS_TYPEMASK;
+}
 
 /// Texts keep the caller's spelling ("&Send"); the widget shows the mnemonic as Qt does.
-void SetButtonText(QAbstractButton* button, const std::string& text) { button->setText(QStringFromAnsi(text.c_str())); }
+void SetButtonText(QAbstractButton* button, const std::string& text) {
+    button->setText(QStringFromAnsi(text.c_str()));
+}
 
 /// Check boxes and radio buttons change their state themselves only with the automatic styles.
 class CheckBoxWidget : public QCheckBox {
@@ -33,8 +37,24 @@ public:
     CheckBoxWidget(QWidget* parent, bool automatic) : QCheckBox(parent), m_automatic(automatic) {}
 
 protected:
+    /// The window system's cycle: unchecked, checked, indeterminate (three-state boxes), unchecked.
     void nextCheckState() override {
-        if (m_automatic) QCheckBox::nextCheckState();
+        if (!m_automatic) return;
+        if (!isTristate()) {
+            QCheckBox::nextCheckState();
+            return;
+        }
+        switch (checkState()) {
+            case Qt::Unchecked:
+                setCheckState(Qt::Checked);
+                break;
+            case Qt::Checked:
+                setCheckState(Qt::PartiallyChecked);
+                break;
+            default:
+                setCheckState(Qt::Unchecked);
+                break;
+        }
     }
 
 private:
@@ -109,13 +129,16 @@ protected:
     }
 };
 
-QAbstractButton* MakeButton(QWidget* parent, DWORD style) {
+QAbstractButton* MakeButton(const WindowCreateArgs& args) {
+    QWidget* parent = args.parent;
+    const DWORD style = args.style;
     switch (KindOf(style)) {
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
         case BS_3STATE:
         case BS_AUTO3STATE: {
-            auto* box = new CheckBoxWidget(parent, KindOf(style) == BS_AUTOCHECKBOX || KindOf(style) == BS_AUTO3STATE);
+            auto* box = new CheckBoxWidget(
+                parent, KindOf(style) == BS_AUTOCHECKBOX || KindOf(style) == BS_AUTO3STATE);
             box->setTristate(KindOf(style) == BS_3STATE || KindOf(style) == BS_AUTO3STATE);
             return box;
         }
@@ -123,9 +146,8 @@ QAbstractButton* MakeButton(QWidget* parent, DWORD style) {
         case BS_AUTORADIOBUTTON:
             return new RadioButtonWidget(parent, KindOf(style) == BS_AUTORADIOBUTTON);
         case BS_OWNERDRAW: {
-            auto* owner = new OwnerDrawButton(parent);
-            MarkOwnerDrawn(owner);
-            return owner;
+            MarkOwnerDrawn(args);
+            return new OwnerDrawButton(parent);
         }
         default: {
             auto* push = new QPushButton(parent);
@@ -142,10 +164,12 @@ QWidget* CreateButtonWidget(const WindowCreateArgs& args) {
         group->setFocusPolicy(Qt::NoFocus);
         return group;
     }
-    QAbstractButton* button = MakeButton(args.parent, args.style);
+    QAbstractButton* button = MakeButton(args);
     SetButtonText(button, args.text ? args.text : "");
-    if (!(args.style & WS_TABSTOP) && KindOf(args.style) != BS_OWNERDRAW) button->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(button, &QAbstractButton::clicked, button, [button] { NotifyParent(button, BN_CLICKED); });
+    if (!(args.style & WS_TABSTOP) && KindOf(args.style) != BS_OWNERDRAW)
+        button->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button] { NotifyParent(button, BN_CLICKED); });
     return button;
 }
 
@@ -191,7 +215,9 @@ bool GroupBoxProc(QGroupBox* group, UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (auto* group = dynamic_cast<QGroupBox*>(widget)) return GroupBoxProc(group, message, wParam, lParam, result);
+    if (SetFontMessage(widget, message, wParam, result)) return true;
+    if (auto* group = dynamic_cast<QGroupBox*>(widget))
+        return GroupBoxProc(group, message, wParam, lParam, result);
     auto* button = dynamic_cast<QAbstractButton*>(widget);
     if (!button) return false;
     switch (message) {
@@ -225,7 +251,8 @@ bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
             *result = 0;
             return true;
         case BM_SETSTYLE:
-            if (auto* push = dynamic_cast<QPushButton*>(button)) push->setDefault(KindOf(wParam) == BS_DEFPUSHBUTTON);
+            if (auto* push = dynamic_cast<QPushButton*>(button))
+                push->setDefault(KindOf(wParam) == BS_DEFPUSHBUTTON);
             if (LOWORD(lParam)) button->update();
             *result = 0;
             return true;
@@ -247,7 +274,9 @@ bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 }  // namespace
 
-void RegisterButtonClass() { RegisterWindowFactory("BUTTON", CreateButtonWidget, ButtonProc); }
+void RegisterButtonClass() {
+    RegisterWindowFactory("BUTTON", CreateButtonWidget, ButtonProc);
+}
 
 CButton::~CButton() = default;
 
@@ -260,13 +289,21 @@ int CButton::GetCheck() const {
     return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK));
 }
 
-void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
+void CButton::SetCheck(int check) {
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
+}
 
-UINT CButton::GetState() const { return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE)); }
+UINT CButton::GetState() const {
+    return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE));
+}
 
-void CButton::SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
+void CButton::SetState(BOOL highlight) {
+    SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight));
+}
 
-UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+UINT CButton::GetButtonStyle() const {
+    return GetStyle() & 0xFFFF;
+}
 
 void CButton::SetButtonStyle(UINT style, BOOL redraw) {
     const_cast<CButton*>(this)->ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);

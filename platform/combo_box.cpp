@@ -20,14 +20,17 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole;
 constexpr LRESULT kError = CB_ERR;
+constexpr DWORD kKindMask = 0x3;
+constexpr int kVisibleEntries = 10;
+constexpr int kUnlimitedField = 32767;
 
 class ComboBoxWidget : public QComboBox {
 public:
     ComboBoxWidget(QWidget* parent, DWORD style) : QComboBox(parent), m_style(style) {
-        const DWORD kind = style & 0x3;
+        const DWORD kind = style & kKindMask;
         setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
         setInsertPolicy(QComboBox::NoInsert);
-        setMaxVisibleItems(10);
+        setMaxVisibleItems(kVisibleEntries);
         if (!(style & WS_TABSTOP)) setFocusPolicy(Qt::ClickFocus);
         connect(this, &QComboBox::activated, this, [this] { NotifyParent(this, CBN_SELCHANGE); });
         if (lineEdit()) {
@@ -113,10 +116,13 @@ public:
         NotifyParent(this, CBN_CLOSEUP);
     }
     void SetLimit(int limit) {
-        if (lineEdit()) lineEdit()->setMaxLength(limit > 0 ? limit : 32767);
+        if (lineEdit()) lineEdit()->setMaxLength(limit > 0 ? limit : kUnlimitedField);
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QComboBox::focusNextPrevChild(next) : true;
+    }
     /// The window is as high as the field; a larger height given to it is the open list's.
     void resizeEvent(QResizeEvent* event) override {
         int fieldHeight = sizeHint().height();
@@ -165,8 +171,11 @@ bool ListMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lParam
             *result = box->Add(TextArg(lParam));
             return true;
         case CB_INSERTSTRING:
-            if (index == -1) *result = box->InsertAt(box->Count(), TextArg(lParam));
-            else *result = index >= 0 && index <= box->Count() ? box->InsertAt(index, TextArg(lParam)) : kError;
+            if (index == -1)
+                *result = box->InsertAt(box->Count(), TextArg(lParam));
+            else
+                *result =
+                    index >= 0 && index <= box->Count() ? box->InsertAt(index, TextArg(lParam)) : kError;
             return true;
         case CB_DELETESTRING:
             *result = box->Delete(index);
@@ -201,10 +210,13 @@ bool ListMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lParam
             return true;
         }
         case CB_GETITEMDATA:
-            *result = box->Valid(index) ? static_cast<LRESULT>(box->itemData(index, kDataRole).toULongLong()) : kError;
+            *result = box->Valid(index) ? static_cast<LRESULT>(box->itemData(index, kDataRole).toULongLong())
+                                        : kError;
             return true;
         case CB_SETITEMDATA:
-            if (box->Valid(index)) box->setItemData(index, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)), kDataRole);
+            if (box->Valid(index))
+                box->setItemData(index, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)),
+                                 kDataRole);
             *result = box->Valid(index) ? static_cast<LRESULT>(CB_OKAY) : kError;
             return true;
         default:
@@ -230,7 +242,9 @@ bool FieldMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lPara
             return true;
         case CB_GETEDITSEL: {
             QLineEdit* field = box->lineEdit();
-            int start = field ? static_cast<int>(field->hasSelectedText() ? field->selectionStart() : field->cursorPosition()) : 0;
+            int start = field ? static_cast<int>(field->hasSelectedText() ? field->selectionStart()
+                                                                          : field->cursorPosition())
+                              : 0;
             int end = field ? start + static_cast<int>(field->selectedText().size()) : 0;
             if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
             if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
@@ -245,14 +259,18 @@ bool FieldMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lPara
             }
             int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
             int length = static_cast<int>(field->text().size());
-            if (start < 0) field->deselect();
-            else field->setSelection(start, (end < 0 || end > length ? length : end) - start);
+            if (start < 0)
+                field->deselect();
+            else
+                field->setSelection(start, (end < 0 || end > length ? length : end) - start);
             *result = TRUE;
             return true;
         }
         case CB_SHOWDROPDOWN:
-            if (wParam) box->showPopup();
-            else box->hidePopup();
+            if (wParam)
+                box->showPopup();
+            else
+                box->hidePopup();
             *result = TRUE;
             return true;
         case CB_GETDROPPEDSTATE:
@@ -264,14 +282,18 @@ bool FieldMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 bool ComboBoxProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* box = dynamic_cast<ComboBoxWidget*>(widget);
     if (!box) return false;
-    return ListMessage(box, message, wParam, lParam, result) || FieldMessage(box, message, wParam, lParam, result);
+    return ListMessage(box, message, wParam, lParam, result) ||
+           FieldMessage(box, message, wParam, lParam, result);
 }
 
 }  // namespace
 
-void RegisterComboBoxClass() { RegisterWindowFactory("COMBOBOX", CreateComboBoxWidget, ComboBoxProc); }
+void RegisterComboBoxClass() {
+    RegisterWindowFactory("COMBOBOX", CreateComboBoxWidget, ComboBoxProc);
+}
 
 CComboBox::~CComboBox() = default;
 
@@ -284,17 +306,28 @@ LRESULT CComboBox::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessage(m_hWnd, message, wParam, lParam);
 }
 
-int CComboBox::GetCount() const { return static_cast<int>(Send(CB_GETCOUNT)); }
-int CComboBox::GetCurSel() const { return static_cast<int>(Send(CB_GETCURSEL)); }
-int CComboBox::SetCurSel(int index) { return static_cast<int>(Send(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+int CComboBox::GetCount() const {
+    return static_cast<int>(Send(CB_GETCOUNT));
+}
+int CComboBox::GetCurSel() const {
+    return static_cast<int>(Send(CB_GETCURSEL));
+}
+int CComboBox::SetCurSel(int index) {
+    return static_cast<int>(Send(CB_SETCURSEL, static_cast<WPARAM>(index)));
+}
 int CComboBox::AddString(const char* text) {
     return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
 }
 int CComboBox::InsertString(int index, const char* text) {
-    return static_cast<int>(Send(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        Send(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
-int CComboBox::DeleteString(UINT index) { return static_cast<int>(Send(CB_DELETESTRING, index)); }
-void CComboBox::ResetContent() { Send(CB_RESETCONTENT); }
+int CComboBox::DeleteString(UINT index) {
+    return static_cast<int>(Send(CB_DELETESTRING, index));
+}
+void CComboBox::ResetContent() {
+    Send(CB_RESETCONTENT);
+}
 
 int CComboBox::GetLBText(int index, char* buffer, int size) const {
     if (!buffer || size <= 0) return CB_ERR;
@@ -321,14 +354,16 @@ int CComboBox::GetLBTextLen(int index) const {
     return static_cast<int>(Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
 }
 int CComboBox::FindString(int startAfter, const char* text) const {
-    return static_cast<int>(Send(CB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        Send(CB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 int CComboBox::FindStringExact(int startAfter, const char* text) const {
     return static_cast<int>(
         Send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 int CComboBox::SelectString(int startAfter, const char* text) {
-    return static_cast<int>(Send(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        Send(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 UINT_PTR CComboBox::GetItemData(int index) const {
     return static_cast<UINT_PTR>(Send(CB_GETITEMDATA, static_cast<WPARAM>(index)));
@@ -339,5 +374,9 @@ int CComboBox::SetItemData(int index, UINT_PTR data) {
 BOOL CComboBox::LimitText(int maxChars) {
     return static_cast<BOOL>(Send(CB_LIMITTEXT, static_cast<WPARAM>(maxChars)));
 }
-void CComboBox::ShowDropDown(BOOL show) { Send(CB_SHOWDROPDOWN, static_cast<WPARAM>(show)); }
-BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(Send(CB_GETDROPPEDSTATE)); }
+void CComboBox::ShowDropDown(BOOL show) {
+    Send(CB_SHOWDROPDOWN, static_cast<WPARAM>(show));
+}
+BOOL CComboBox::GetDroppedState() const {
+    return static_cast<BOOL>(Send(CB_GETDROPPEDSTATE));
+}

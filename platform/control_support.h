@@ -2,11 +2,14 @@
 // Inside the platform only: small helpers the control classes share: texts in and out of the
 // callers' buffers, notifications to the parent, the window's style and id.
 
+#include <QDialog>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/font.h"
+#include "platform/gdi_handle.h"
 #include "platform/qt_handles.h"
 #include "platform/win_types.h"
 #include "platform/wnd.h"
@@ -38,7 +41,9 @@ inline std::string TextArg(LPARAM lParam) {
     return text ? std::string(text) : std::string();
 }
 
-inline HWND Hwnd(const QWidget* widget) { return HwndFromWidget(const_cast<QWidget*>(widget)); }
+inline HWND Hwnd(const QWidget* widget) {
+    return HwndFromWidget(const_cast<QWidget*>(widget));
+}
 
 /// The window's style as the window system keeps it (changed by ModifyStyle too).
 inline DWORD StyleOf(const QWidget* widget) {
@@ -58,6 +63,21 @@ inline void NotifyParent(const QWidget* widget, UINT code) {
     if (!parent) return;
     ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(IdOf(widget), static_cast<int>(code)),
                   reinterpret_cast<LPARAM>(self));
+}
+
+/// WM_SETFONT (wParam: the CFont*): the control shows its text in that font. The generic
+/// processing records the font for GetFont.
+inline bool SetFontMessage(QWidget* widget, UINT message, WPARAM wParam, LRESULT* result) {
+    if (message != WM_SETFONT) return false;
+    if (auto* font = reinterpret_cast<CFont*>(wParam)) widget->setFont(QFontFromHfont(font->GetSafeHandle()));
+    *result = 0;
+    return true;
+}
+
+/// Tab moves the focus between controls only inside a top-level dialog (the dialog manager's
+/// job); elsewhere a control leaves Tab to its window's own handling of WM_CHAR.
+inline bool TabMovesFocus(const QWidget* widget) {
+    return qobject_cast<const QDialog*>(widget->window()) != nullptr;
 }
 
 /// Case-insensitive comparison of two 8-bit texts as the list controls sort them.

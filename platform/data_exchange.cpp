@@ -25,7 +25,8 @@ constexpr int kMessageSize = 128;
 std::string WindowText(HWND control) {
     int length = static_cast<int>(::SendMessage(control, WM_GETTEXTLENGTH, 0, 0));
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    int copied = static_cast<int>(::SendMessage(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    int copied = static_cast<int>(
+        ::SendMessage(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
     text.resize(static_cast<std::size_t>(std::max(copied, 0)));
     return text;
 }
@@ -48,7 +49,8 @@ bool IsEditClass(HWND control) {
 
 /// A failed validation: the warning box over the dialog, then the focus back to the control.
 void FailWith(CDataExchange* dx, const char* text) {
-    MessageBox(dx->m_pDlgWnd ? dx->m_pDlgWnd->GetSafeHwnd() : nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(dx->m_pDlgWnd ? dx->m_pDlgWnd->GetSafeHwnd() : nullptr, text, nullptr,
+               MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
 
@@ -66,7 +68,8 @@ bool ParseInt(const std::string& text, int* value) {
 
 bool IsRadio(HWND control) {
     CWnd* wnd = CWnd::FromHandle(control);
-    if (!wnd || QString::fromStdString(wnd->GetClassName()).compare("BUTTON", Qt::CaseInsensitive) != 0) return false;
+    if (!wnd || QString::fromStdString(wnd->GetClassName()).compare("BUTTON", Qt::CaseInsensitive) != 0)
+        return false;
     DWORD kind = wnd->GetStyle() & BS_TYPEMASK;
     return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
 }
@@ -82,8 +85,10 @@ std::vector<HWND> RadioGroup(HWND first) {
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget) continue;
-        if (widget == start) inside = true;
-        else if (inside && (StyleOf(widget) & WS_GROUP)) break;
+        if (widget == start)
+            inside = true;
+        else if (inside && (StyleOf(widget) & WS_GROUP))
+            break;
         if (inside && IsRadio(Hwnd(widget))) group.push_back(Hwnd(widget));
     }
     return group;
@@ -129,8 +134,10 @@ void DDX_Text(CDataExchange* dx, int id, std::string& value) {
     if (dx->Failed()) return;
     HWND control = dx->PrepareEditCtrl(id);
     if (!control) return;
-    if (dx->m_bSaveAndValidate) value = WindowText(control);
-    else ::SetWindowText(control, value.c_str());
+    if (dx->m_bSaveAndValidate)
+        value = WindowText(control);
+    else
+        ::SetWindowText(control, value.c_str());
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value) {
@@ -153,8 +160,10 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
     if (dx->Failed()) return;
     HWND control = dx->PrepareCtrl(id);
     if (!control) return;
-    if (dx->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(control, BM_GETCHECK, 0, 0));
-    else ::SendMessage(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    if (dx->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessage(control, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessage(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
@@ -177,8 +186,10 @@ void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
     if (dx->Failed()) return;
     HWND control = dx->PrepareCtrl(id);
     if (!control) return;
-    if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(control, LB_GETCURSEL, 0, 0));
-    else ::SendMessage(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (dx->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(control, LB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_LBString(CDataExchange* dx, int id, std::string& value) {
@@ -186,7 +197,8 @@ void DDX_LBString(CDataExchange* dx, int id, std::string& value) {
     HWND control = dx->PrepareCtrl(id);
     if (!control) return;
     if (!dx->m_bSaveAndValidate) {
-        ::SendMessage(control, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+        ::SendMessage(control, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(value.c_str()));
         return;
     }
     value.clear();
@@ -215,8 +227,8 @@ void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
         value = WindowText(control);
         return;
     }
-    LRESULT found =
-        ::SendMessage(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str()));
+    LRESULT found = ::SendMessage(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(value.c_str()));
     if (found == CB_ERR) ::SetWindowText(control, value.c_str());
 }
 
@@ -231,8 +243,10 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
     if (dx->Failed()) return;
     HWND control = dx->PrepareCtrl(id);
     if (!control) return;
-    if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(control, CB_GETCURSEL, 0, 0));
-    else ::SendMessage(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (dx->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(control, CB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
@@ -245,7 +259,8 @@ void DDV_MaxChars(CDataExchange* dx, const std::string& value, int maxChars) {
     if (dx->Failed()) return;
     HWND control = dx->LastControl();
     if (!dx->m_bSaveAndValidate) {
-        if (control && IsEditClass(control)) ::SendMessage(control, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+        if (control && IsEditClass(control))
+            ::SendMessage(control, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
         return;
     }
     if (static_cast<int>(value.size()) <= maxChars) return;

@@ -34,6 +34,7 @@ constexpr int kUnitsPerBaseX = 4;
 constexpr int kUnitsPerBaseY = 8;
 constexpr int kScreenDpi = 96;
 constexpr int kPointsPerInch = 72;
+constexpr int kTenths = 10;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int kAlphabetHalf = 26;
 
@@ -45,8 +46,9 @@ int MulDiv(int a, int b, int c) {
 }
 
 bool IsClassicDialogFont(const char* name, int pointSize) {
-    return name && pointSize == 8 && (QString::fromLatin1(name).compare("MS Sans Serif", Qt::CaseInsensitive) == 0 ||
-                                      QString::fromLatin1(name).compare("MS Shell Dlg", Qt::CaseInsensitive) == 0);
+    return name && pointSize == 8 &&
+           (QString::fromLatin1(name).compare("MS Sans Serif", Qt::CaseInsensitive) == 0 ||
+            QString::fromLatin1(name).compare("MS Shell Dlg", Qt::CaseInsensitive) == 0);
 }
 
 QFont DialogFont(const char* name, int pointSize) {
@@ -55,7 +57,9 @@ QFont DialogFont(const char* name, int pointSize) {
     return font;
 }
 
-bool SameClass(const char* a, const char* b) { return a && b && QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0; }
+bool SameClass(const char* a, const char* b) {
+    return a && b && QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
+}
 
 /// The first control of a dialog that takes the focus with Tab: WS_TABSTOP, visible, enabled.
 HWND FirstTabStop(HWND dialog) {
@@ -63,7 +67,8 @@ HWND FirstTabStop(HWND dialog) {
     for (QObject* child : widget->children()) {
         auto* control = qobject_cast<QWidget*>(child);
         if (!control || !WindowRecord::Find(control)) continue;
-        if ((StyleOf(control) & WS_TABSTOP) && !control->isHidden() && control->isEnabled()) return Hwnd(control);
+        if ((StyleOf(control) & WS_TABSTOP) && !control->isHidden() && control->isEnabled())
+            return Hwnd(control);
     }
     return nullptr;
 }
@@ -74,7 +79,8 @@ void PressDefaultButton(HWND dialog) {
     UINT id = HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : static_cast<UINT>(IDOK);
     HWND button = ::GetDlgItem(dialog, static_cast<int>(id));
     if (button && (!::IsWindowEnabled(button) || !::IsWindowVisible(button))) return;
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<int>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<int>(id), BN_CLICKED),
+                  reinterpret_cast<LPARAM>(button));
 }
 
 /// Escape and the close box: IDCANCEL, unless the Cancel button is disabled.
@@ -116,13 +122,15 @@ QWidget* CreateDialogWidget(const WindowCreateArgs& args) {
 }
 
 /// The default button of a dialog without a CDialog object: its BS_DEFPUSHBUTTON, else IDOK.
-bool DialogProc(QWidget* widget, UINT message, WPARAM, LPARAM, LRESULT* result) {
+bool DialogProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     if (message != DM_GETDEFID) return false;
     UINT id = IDOK;
     for (QObject* child : widget->children()) {
         auto* control = qobject_cast<QWidget*>(child);
         WindowRecord* record = control ? WindowRecord::Find(control) : nullptr;
-        if (record && SameClass(record->className.c_str(), "BUTTON") && (record->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        if (record && SameClass(record->className.c_str(), "BUTTON") &&
+            (record->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             id = record->id;
             break;
         }
@@ -133,7 +141,8 @@ bool DialogProc(QWidget* widget, UINT message, WPARAM, LPARAM, LRESULT* result) 
 
 /// A combo box or list box item's text is its list: one entry a line.
 void AddInitialEntries(HWND control, const char* kind, const char* text) {
-    const UINT add = SameClass(kind, "COMBOBOX") ? static_cast<UINT>(CB_ADDSTRING) : static_cast<UINT>(LB_ADDSTRING);
+    const UINT add =
+        SameClass(kind, "COMBOBOX") ? static_cast<UINT>(CB_ADDSTRING) : static_cast<UINT>(LB_ADDSTRING);
     std::string entries = text;
     std::size_t start = 0;
     while (start < entries.size()) {
@@ -146,14 +155,17 @@ void AddInitialEntries(HWND control, const char* kind, const char* text) {
     }
 }
 
-bool HasInitialList(const char* kind) { return SameClass(kind, "COMBOBOX") || SameClass(kind, "LISTBOX"); }
+bool HasInitialList(const char* kind) {
+    return SameClass(kind, "COMBOBOX") || SameClass(kind, "LISTBOX");
+}
 
 }  // namespace
 
 void RegisterDialogClass() {
     // the classic dialog faces, in the look-alike faces this system has
     for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"}) {
-        QFont::insertSubstitutions(QString::fromLatin1(face), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+        QFont::insertSubstitutions(QString::fromLatin1(face),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     }
     WindowClassInfo info;
     info.factory = CreateDialogWidget;
@@ -178,7 +190,8 @@ CSize CDialog::BaseUnitsOf(const char* fontName, int pointSize) {
 }
 
 CRect CDialog::DialogUnitsToPixels(const RECT& units, CSize baseUnits) {
-    return CRect(MulDiv(units.left, baseUnits.cx, kUnitsPerBaseX), MulDiv(units.top, baseUnits.cy, kUnitsPerBaseY),
+    return CRect(MulDiv(units.left, baseUnits.cx, kUnitsPerBaseX),
+                 MulDiv(units.top, baseUnits.cy, kUnitsPerBaseY),
                  MulDiv(units.right, baseUnits.cx, kUnitsPerBaseX),
                  MulDiv(units.bottom, baseUnits.cy, kUnitsPerBaseY));
 }
@@ -247,16 +260,24 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* par
                   MulDiv(dialogTemplate.y, m_baseUnits.cy, kUnitsPerBaseY));
     const DWORD style = dialogTemplate.style & ~WS_VISIBLE;
     if (!(style & WS_CHILD)) {
-        QWidget* owner = parent && parent->GetSafeHwnd() ? WidgetFromHwnd(parent->GetSafeHwnd())->window() : nullptr;
+        QWidget* owner =
+            parent && parent->GetSafeHwnd() ? WidgetFromHwnd(parent->GetSafeHwnd())->window() : nullptr;
         QRect area = owner ? owner->geometry() : QGuiApplication::primaryScreen()->availableGeometry();
-        if (dialogTemplate.style & DS_CENTER) origin = area.center() - QPoint(width / 2, height / 2);
-        else origin += area.topLeft();
+        if (dialogTemplate.style & DS_CENTER)
+            origin = area.center() - QPoint(width / 2, height / 2);
+        else
+            origin += area.topLeft();
     }
     CRect rect(origin.x(), origin.y(), origin.x() + width, origin.y() + height);
-    if (!CreateEx(dialogTemplate.exStyle, kDialogClass, dialogTemplate.caption, style, rect, parent, 0)) return FALSE;
+    if (!CreateEx(dialogTemplate.exStyle, kDialogClass, dialogTemplate.caption, style, rect, parent, 0))
+        return FALSE;
 
-    // 2. the template's font for the dialog and, inherited, its controls
-    WidgetFromHwnd(m_hWnd)->setFont(DialogFont(dialogTemplate.fontName, dialogTemplate.fontSize));
+    // 2. the template's font for the dialog and each of its controls
+    m_font.DeleteObject();
+    m_font.CreatePointFont(
+        (dialogTemplate.fontSize > 0 ? dialogTemplate.fontSize : 8) * kTenths,
+        dialogTemplate.fontName && *dialogTemplate.fontName ? dialogTemplate.fontName : "MS Sans Serif");
+    SetFont(&m_font, FALSE);
     CreateControls(dialogTemplate);
     return ::IsWindow(m_hWnd);
 }
@@ -270,9 +291,11 @@ void CDialog::CreateControls(const DialogTemplate& dialogTemplate) {
         const int cx = MulDiv(item.cx, m_baseUnits.cx, kUnitsPerBaseX);
         const int cy = MulDiv(item.cy, m_baseUnits.cy, kUnitsPerBaseY);
         const bool listed = HasInitialList(item.kind);
-        HWND control = ::CreateWindowEx(item.exStyle, item.kind, listed ? nullptr : item.text, item.style | WS_CHILD, x,
-                                        y, cx, cy, m_hWnd, static_cast<UINT>(item.id));
+        HWND control =
+            ::CreateWindowEx(item.exStyle, item.kind, listed ? nullptr : item.text, item.style | WS_CHILD, x,
+                             y, cx, cy, m_hWnd, static_cast<UINT>(item.id));
         if (!control) continue;
+        FromHandle(control)->SetFont(&m_font, FALSE);
         if (listed && item.text && *item.text) AddInitialEntries(control, item.kind, item.text);
         if (SameClass(item.kind, "BUTTON") && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             m_defId = static_cast<UINT>(item.id);
@@ -310,7 +333,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 
@@ -334,8 +359,10 @@ void CDialog::NextDlgCtrl() const {
     if (!dialog) return;
     QWidget* focus = QApplication::focusWidget();
     QWidget* current = focus && dialog->isAncestorOf(focus) ? focus : dialog;
-    for (QWidget* next = current->nextInFocusChain(); next && next != current; next = next->nextInFocusChain()) {
-        if (dialog->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+    for (QWidget* next = current->nextInFocusChain(); next && next != current;
+         next = next->nextInFocusChain()) {
+        if (dialog->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
             next->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -372,7 +399,9 @@ void CDialog::SetDefID(UINT id) {
     restyle(id, BS_DEFPUSHBUTTON);
 }
 
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(MAKELPARAM(static_cast<int>(m_defId), DC_HASDEFID)); }
+DWORD CDialog::GetDefID() const {
+    return static_cast<DWORD>(MAKELPARAM(static_cast<int>(m_defId), DC_HASDEFID));
+}
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -405,4 +434,6 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void CDialog::OnClose() { PressCancelButton(m_hWnd); }
+void CDialog::OnClose() {
+    PressCancelButton(m_hWnd);
+}

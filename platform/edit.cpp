@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
+#include "platform/qt_handles.h"
 #include "platform/window_factory.h"
 
 using namespace control_support;
@@ -75,7 +75,8 @@ public:
         std::vector<std::string> lines = Lines();
         if (line < 0 || line >= static_cast<int>(lines.size())) return -1;
         int position = 0;
-        for (int i = 0; i < line; ++i) position += static_cast<int>(lines[static_cast<std::size_t>(i)].size()) + kLineEndLength;
+        for (int i = 0; i < line; ++i)
+            position += static_cast<int>(lines[static_cast<std::size_t>(i)].size()) + kLineEndLength;
         return position;
     }
     int LineOf(int position) const {
@@ -106,23 +107,33 @@ private:
 /// limited, and shortening an over-long text is always allowed.
 class LimitValidator : public QValidator {
 public:
-    LimitValidator(QLineEdit* edit, const EditControl* control) : QValidator(edit), m_edit(edit), m_control(control) {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text.size(); });
+    LimitValidator(QLineEdit* edit, const EditControl* control)
+        : QValidator(edit), m_edit(edit), m_control(control) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_accepted = text.size(); });
     }
 
-    State validate(QString& input, int&) const override {
-        if (input.size() <= m_control->Limit() || input.size() <= m_accepted) return Acceptable;
+    /// Text beyond the limit is cut from what was just typed or pasted (it ends at the cursor).
+    State validate(QString& input, int& cursor) const override {
+        if (m_programSets) return Acceptable;
+        const qsizetype allowed = std::max<qsizetype>(m_control->Limit(), m_accepted);
+        if (input.size() <= allowed) return Acceptable;
+        const qsizetype excess = input.size() - allowed;
+        const qsizetype start = std::max<qsizetype>(0, cursor - excess);
+        input.remove(start, cursor - start);
+        cursor = static_cast<int>(start);
+        if (input.size() > allowed) input.truncate(allowed);
         NotifyParent(m_edit, EN_MAXTEXT);
-        return Invalid;
+        return Acceptable;
     }
-    void fixup(QString& input) const override {
-        qsizetype keep = std::max<qsizetype>(m_control->Limit(), m_accepted);
-        if (input.size() > keep) input.truncate(keep);
-    }
+
+    /// The program's own texts (WM_SETTEXT) are not limited.
+    void SetProgramSets(bool programSets) { m_programSets = programSets; }
 
 private:
     QLineEdit* m_edit;
     const EditControl* m_control;
+    bool m_programSets = false;
     /// The length of the text as it was before the edit being validated.
     qsizetype m_accepted = 0;
 };
@@ -135,13 +146,14 @@ public:
         setReadOnly(style & ES_READONLY);
         if (style & ES_CENTER) setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         if (style & ES_RIGHT) setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setValidator(new LimitValidator(this, this));
-        setText(QStringFromAnsi(text));
+        m_validator = new LimitValidator(this, this);
+        setValidator(m_validator);
+        SetText(text ? text : "");
         connect(this, &QLineEdit::textChanged, this, [this] { NotifyParent(this, EN_CHANGE); });
     }
 
     std::string Text() const override { return AnsiFromQString(text()); }
-    void SetText(const std::string& text) override { setText(QStringFromAnsi(text.c_str())); }
+    void SetText(const std::string& text) override { SetUnlimited(QStringFromAnsi(text.c_str())); }
     void Selection(int* start, int* end) const override {
         if (hasSelectedText()) {
             *start = static_cast<int>(selectionStart());
@@ -171,7 +183,7 @@ public:
         }
         QString all = this->text();
         all.replace(start, end - start, text);
-        setText(all);
+        SetUnlimited(all);
         setCursorPosition(start + static_cast<int>(text.size()));
     }
     void Cut() override { cut(); }
@@ -188,7 +200,7 @@ public:
         Selection(&start, &end);
         bool modified = isModified();
         QSignalBlocker block(this);
-        setText(text());
+        SetUnlimited(text());
         Select(start, end);
         setModified(modified);
     }
@@ -198,7 +210,19 @@ public:
     void SetMask(bool masked) override { setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal); }
     void ScrollCaret() override {}
 
+private:
+    void SetUnlimited(const QString& text) {
+        m_validator->SetProgramSets(true);
+        setText(text);
+        m_validator->SetProgramSets(false);
+    }
+
+    LimitValidator* m_validator = nullptr;
+
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QLineEdit::focusNextPrevChild(next) : true;
+    }
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
         NotifyParent(this, EN_SETFOCUS);
@@ -272,6 +296,9 @@ public:
     void ScrollCaret() override { ensureCursorVisible(); }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QPlainTextEdit::focusNextPrevChild(next) : true;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         // without ES_WANTRETURN, Enter belongs to the dialog (its default button)
@@ -307,8 +334,10 @@ private:
         std::string text = AnsiFromQString(plain), out;
         out.reserve(text.size());
         for (char ch : text) {
-            if (ch == '\n') out += kLineEnd;
-            else out += ch;
+            if (ch == '\n')
+                out += kLineEnd;
+            else
+                out += ch;
         }
         return out;
     }
@@ -489,6 +518,7 @@ bool StateMessage(EditControl* edit, UINT message, WPARAM wParam, LRESULT* resul
 }
 
 bool EditProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     EditControl* edit = EditOf(widget);
     if (!edit) return false;
     return TextMessage(edit, message, wParam, lParam, result) || ClipboardMessage(edit, message, result) ||
@@ -497,7 +527,9 @@ bool EditProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 }  // namespace
 
-void RegisterEditClass() { RegisterWindowFactory("EDIT", CreateEditWidget, EditProc); }
+void RegisterEditClass() {
+    RegisterWindowFactory("EDIT", CreateEditWidget, EditProc);
+}
 
 CEdit::~CEdit() = default;
 
@@ -513,7 +545,9 @@ void CEdit::GetSel(int& start, int& end) const {
     end = static_cast<int>(last);
 }
 
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(::SendMessage(m_hWnd, EM_GETSEL, 0, 0)); }
+DWORD CEdit::GetSel() const {
+    return static_cast<DWORD>(::SendMessage(m_hWnd, EM_GETSEL, 0, 0));
+}
 
 void CEdit::SetSel(int start, int end, BOOL noScroll) {
     ::SendMessage(m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), end);
@@ -524,19 +558,41 @@ void CEdit::ReplaceSel(const char* text, BOOL canUndo) {
     ::SendMessage(m_hWnd, EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
 }
 
-void CEdit::LimitText(int maxChars) { ::SendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0); }
-void CEdit::SetLimitText(UINT maxChars) { LimitText(static_cast<int>(maxChars)); }
-UINT CEdit::GetLimitText() const { return static_cast<UINT>(::SendMessage(m_hWnd, EM_GETLIMITTEXT, 0, 0)); }
+void CEdit::LimitText(int maxChars) {
+    ::SendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+}
+void CEdit::SetLimitText(UINT maxChars) {
+    LimitText(static_cast<int>(maxChars));
+}
+UINT CEdit::GetLimitText() const {
+    return static_cast<UINT>(::SendMessage(m_hWnd, EM_GETLIMITTEXT, 0, 0));
+}
 
-void CEdit::Cut() { ::SendMessage(m_hWnd, WM_CUT, 0, 0); }
-void CEdit::Copy() { ::SendMessage(m_hWnd, WM_COPY, 0, 0); }
-void CEdit::Paste() { ::SendMessage(m_hWnd, WM_PASTE, 0, 0); }
-void CEdit::Clear() { ::SendMessage(m_hWnd, WM_CLEAR, 0, 0); }
-BOOL CEdit::CanUndo() const { return static_cast<BOOL>(::SendMessage(m_hWnd, EM_CANUNDO, 0, 0)); }
-BOOL CEdit::Undo() { return static_cast<BOOL>(::SendMessage(m_hWnd, EM_UNDO, 0, 0)); }
-void CEdit::EmptyUndoBuffer() { ::SendMessage(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0); }
+void CEdit::Cut() {
+    ::SendMessage(m_hWnd, WM_CUT, 0, 0);
+}
+void CEdit::Copy() {
+    ::SendMessage(m_hWnd, WM_COPY, 0, 0);
+}
+void CEdit::Paste() {
+    ::SendMessage(m_hWnd, WM_PASTE, 0, 0);
+}
+void CEdit::Clear() {
+    ::SendMessage(m_hWnd, WM_CLEAR, 0, 0);
+}
+BOOL CEdit::CanUndo() const {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, EM_CANUNDO, 0, 0));
+}
+BOOL CEdit::Undo() {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, EM_UNDO, 0, 0));
+}
+void CEdit::EmptyUndoBuffer() {
+    ::SendMessage(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
+}
 
-int CEdit::GetLineCount() const { return static_cast<int>(::SendMessage(m_hWnd, EM_GETLINECOUNT, 0, 0)); }
+int CEdit::GetLineCount() const {
+    return static_cast<int>(::SendMessage(m_hWnd, EM_GETLINECOUNT, 0, 0));
+}
 
 int CEdit::GetLine(int line, char* buffer, int maxLength) const {
     if (!buffer || maxLength <= 0) return 0;
@@ -544,8 +600,8 @@ int CEdit::GetLine(int line, char* buffer, int maxLength) const {
     std::vector<char> scratch(static_cast<std::size_t>(std::max(maxLength, 2)));
     WORD size = static_cast<WORD>(std::min(maxLength, 0xFFFF));
     std::memcpy(scratch.data(), &size, sizeof size);
-    int copied = static_cast<int>(
-        ::SendMessage(m_hWnd, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(scratch.data())));
+    int copied = static_cast<int>(::SendMessage(m_hWnd, EM_GETLINE, static_cast<WPARAM>(line),
+                                                reinterpret_cast<LPARAM>(scratch.data())));
     copied = std::min(copied, maxLength);
     std::memcpy(buffer, scratch.data(), static_cast<std::size_t>(copied));
     if (copied < maxLength) buffer[copied] = '\0';
@@ -565,8 +621,12 @@ int CEdit::LineFromChar(int charIndex) const {
 BOOL CEdit::SetReadOnly(BOOL readOnly) {
     return static_cast<BOOL>(::SendMessage(m_hWnd, EM_SETREADONLY, static_cast<WPARAM>(readOnly), 0));
 }
-BOOL CEdit::GetModify() const { return static_cast<BOOL>(::SendMessage(m_hWnd, EM_GETMODIFY, 0, 0)); }
-void CEdit::SetModify(BOOL modified) { ::SendMessage(m_hWnd, EM_SETMODIFY, static_cast<WPARAM>(modified), 0); }
+BOOL CEdit::GetModify() const {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, EM_GETMODIFY, 0, 0));
+}
+void CEdit::SetModify(BOOL modified) {
+    ::SendMessage(m_hWnd, EM_SETMODIFY, static_cast<WPARAM>(modified), 0);
+}
 void CEdit::SetPasswordChar(char ch) {
     ::SendMessage(m_hWnd, EM_SETPASSWORDCHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 0);
 }

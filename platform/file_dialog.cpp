@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/message_pump.h"
 #include "platform/qt_handles.h"
 #include "platform/wnd.h"
 
@@ -22,7 +23,8 @@ QStringList QtFilters(const std::string& filter) {
         patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         // Qt reads the patterns from the description's last parentheses: replace any there
         int open = description.lastIndexOf(QLatin1Char('('));
-        if (open > 0 && description.endsWith(QLatin1Char(')'))) description = description.left(open).trimmed();
+        if (open > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
         filters << QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return filters;
@@ -40,7 +42,8 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
       m_parent(parent) {}
 
 int CFileDialog::DoModal() {
-    QWidget* parent = m_parent && m_parent->GetSafeHwnd() ? WidgetFromHwnd(m_parent->GetSafeHwnd())->window() : nullptr;
+    QWidget* parent =
+        m_parent && m_parent->GetSafeHwnd() ? WidgetFromHwnd(m_parent->GetSafeHwnd())->window() : nullptr;
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -61,7 +64,11 @@ int CFileDialog::DoModal() {
     if (!m_fileName.empty()) dialog.selectFile(QStringFromAnsi(m_fileName.c_str()));
 
     // 2. run it; the chosen path is kept for GetPathName
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+    bool finished = false;
+    QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
+    dialog.show();
+    RunModalLoop([&finished] { return finished; });
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     m_pathName = AnsiFromQString(dialog.selectedFiles().constFirst());
     return IDOK;
 }

@@ -24,9 +24,9 @@ public:
     /// openFileDialog: TRUE for Open, FALSE for Save As. defaultExt (without the dot) is added to
     /// a typed name without extension when saving; filter is "Text Files (*.txt)|*.txt||", pairs
     /// of a description and patterns separated by ";".
-    explicit CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
-                         DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
-                         CWnd* parent = nullptr);
+    explicit CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr,
+                         const char* fileName = nullptr, DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         const char* filter = nullptr, CWnd* parent = nullptr);
     virtual ~CFileDialog() = default;
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
+#include "platform/qt_handles.h"
 #include "platform/surface.h"
 #include "platform/window_factory.h"
 
@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kTextIndent = 2;
 constexpr int kWheelRows = 3;
+constexpr int kWheelNotch = 120;
 constexpr int kClientEdge = 2;
 const QColor kBorderColour(0x80, 0x80, 0x80);
 
@@ -72,8 +73,10 @@ public:
         if (!Valid(index)) return LB_ERR;
         m_rows.erase(m_rows.begin() + index);
         auto shift = [index](int& position) {
-            if (position > index) --position;
-            else if (position == index) position = -1;
+            if (position > index)
+                --position;
+            else if (position == index)
+                position = -1;
         };
         shift(m_caret);
         shift(m_anchor);
@@ -102,7 +105,8 @@ public:
             int i = (start + step) % count;
             if (!HasStrings()) {
                 if (RowAt(i).data == static_cast<UINT_PTR>(value)) return i;
-            } else if (exact ? CompareNoCase(RowAt(i).text, text) == 0 : StartsWithNoCase(RowAt(i).text, text)) {
+            } else if (exact ? CompareNoCase(RowAt(i).text, text) == 0
+                             : StartsWithNoCase(RowAt(i).text, text)) {
                 return i;
             }
         }
@@ -154,7 +158,8 @@ public:
     }
     int SelCount() const {
         if (!Multiple()) return LB_ERR;
-        return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.selected; }));
+        return static_cast<int>(
+            std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.selected; }));
     }
     int SelItems(int maxItems, int* items) const {
         if (!Multiple()) return LB_ERR;
@@ -250,6 +255,9 @@ public:
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QWidget::focusNextPrevChild(next) : true;
+    }
     void paintEvent(QPaintEvent* event) override {
         if (OwnerDraw()) return;
         QPainter painter(this);
@@ -287,7 +295,8 @@ protected:
         if (!m_dragging || !(event->buttons() & Qt::LeftButton) || Count() == 0) return;
         bool outside = false;
         int index = RowFromPoint(event->position().toPoint(), &outside);
-        if (index != m_caret) UserSelect(index, event->modifiers() | (Extended() ? Qt::ShiftModifier : Qt::NoModifier), true);
+        if (index != m_caret)
+            UserSelect(index, event->modifiers() | (Extended() ? Qt::ShiftModifier : Qt::NoModifier), true);
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
@@ -295,7 +304,7 @@ protected:
         if (event->button() == Qt::LeftButton && Count() > 0 && Notifies()) NotifyParent(this, LBN_DBLCLK);
     }
     void wheelEvent(QWheelEvent* event) override {
-        int steps = event->angleDelta().y() / 120;
+        int steps = event->angleDelta().y() / kWheelNotch;
         if (steps == 0 || Count() == 0) return;
         m_top -= steps * kWheelRows;
         ClampTop();
@@ -363,8 +372,10 @@ private:
 
     Row MakeRow(LPARAM value) const {
         Row row;
-        if (HasStrings()) row.text = TextArg(value);
-        else row.data = static_cast<UINT_PTR>(value);
+        if (HasStrings())
+            row.text = TextArg(value);
+        else
+            row.data = static_cast<UINT_PTR>(value);
         return row;
     }
     int SortedPosition(const Row& row) {
@@ -428,8 +439,10 @@ private:
         int first = std::min(anchor, index), last = std::max(anchor, index);
         for (int i = 0; i < Count(); ++i) {
             bool inRange = i >= first && i <= last;
-            if (inRange) RowAt(i).selected = true;
-            else if (!(modifiers & Qt::ControlModifier)) RowAt(i).selected = false;
+            if (inRange)
+                RowAt(i).selected = true;
+            else if (!(modifiers & Qt::ControlModifier))
+                RowAt(i).selected = false;
         }
     }
     /// A typed character selects the next row whose text begins with it.
@@ -437,8 +450,10 @@ private:
         if (!HasStrings() || typed.isEmpty() || !typed.at(0).isPrint()) return false;
         int found = Find(m_caret, reinterpret_cast<LPARAM>(AnsiFromQString(typed.left(1)).c_str()), false);
         if (found == LB_ERR) return true;
-        if (m_style & LBS_MULTIPLESEL) SetCaret(found, true);
-        else UserSelect(found, Qt::NoModifier, false);
+        if (m_style & LBS_MULTIPLESEL)
+            SetCaret(found, true);
+        else
+            UserSelect(found, Qt::NoModifier, false);
         return true;
     }
 
@@ -452,8 +467,10 @@ private:
     void ClampTop() { m_top = std::clamp(m_top, 0, std::max(0, Count() - FullRows())); }
     void EnsureVisible(int index) {
         if (!Valid(index)) return;
-        if (index < m_top) m_top = index;
-        else if (index >= m_top + FullRows()) m_top = index - FullRows() + 1;
+        if (index < m_top)
+            m_top = index;
+        else if (index >= m_top + FullRows())
+            m_top = index - FullRows() + 1;
         ClampTop();
         SyncBars();
     }
@@ -534,7 +551,8 @@ private:
         }
         if (!isVisible()) return;
         for (int i = m_top; i <= LastVisibleRow(); ++i) {
-            bool was = static_cast<std::size_t>(i) < before.first.size() && before.first[static_cast<std::size_t>(i)];
+            bool was = static_cast<std::size_t>(i) < before.first.size() &&
+                       before.first[static_cast<std::size_t>(i)];
             if (was != RowAt(i).selected) DrawRow(i, ODA_SELECT);
         }
         if (before.second != m_caret && hasFocus()) {
@@ -555,8 +573,10 @@ private:
         Refresh();
     }
     void Refresh() {
-        if (OwnerDraw()) ::InvalidateRect(Hwnd(this), nullptr, TRUE);
-        else update();
+        if (OwnerDraw())
+            ::InvalidateRect(Hwnd(this), nullptr, TRUE);
+        else
+            update();
     }
     void DrawBorder(QPainter& painter) {
         if (m_border == 0) return;
@@ -574,7 +594,8 @@ private:
         QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
         if (selected) painter.fillRect(row, palette().color(group, QPalette::Highlight));
         painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(row.adjusted(kTextIndent, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+        painter.drawText(row.adjusted(kTextIndent, 0, 0, 0),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                          QStringFromAnsi(RowAt(index).text.c_str()));
         if (index == m_caret && hasFocus()) {
             QPen dotted(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
@@ -601,7 +622,7 @@ private:
 
 QWidget* CreateListBoxWidget(const WindowCreateArgs& args) {
     auto* list = new ListBoxWidget(args.parent, args.style, args.exStyle);
-    if (list->OwnerDraw()) MarkOwnerDrawn(list);
+    if (list->OwnerDraw()) MarkOwnerDrawn(args);
     return list;
 }
 
@@ -639,10 +660,12 @@ bool RowMessage(ListBoxWidget* list, UINT message, WPARAM wParam, LPARAM lParam,
             *result = list->Count();
             return true;
         case LB_GETTEXT:
-            *result = list->Valid(index) ? CopyTextUnbounded(list->TextOf(index), lParam) : static_cast<LRESULT>(LB_ERR);
+            *result = list->Valid(index) ? CopyTextUnbounded(list->TextOf(index), lParam)
+                                         : static_cast<LRESULT>(LB_ERR);
             return true;
         case LB_GETTEXTLEN:
-            *result = list->Valid(index) ? static_cast<LRESULT>(list->TextOf(index).size()) : static_cast<LRESULT>(LB_ERR);
+            *result = list->Valid(index) ? static_cast<LRESULT>(list->TextOf(index).size())
+                                         : static_cast<LRESULT>(LB_ERR);
             return true;
         case LB_FINDSTRING:
         case LB_FINDSTRINGEXACT:
@@ -655,7 +678,8 @@ bool RowMessage(ListBoxWidget* list, UINT message, WPARAM wParam, LPARAM lParam,
             return true;
         }
         case LB_GETITEMDATA:
-            *result = list->Valid(index) ? static_cast<LRESULT>(list->RowAt(index).data) : static_cast<LRESULT>(LB_ERR);
+            *result = list->Valid(index) ? static_cast<LRESULT>(list->RowAt(index).data)
+                                         : static_cast<LRESULT>(LB_ERR);
             return true;
         case LB_SETITEMDATA:
             if (list->Valid(index)) list->RowAt(index).data = static_cast<UINT_PTR>(lParam);
@@ -676,7 +700,8 @@ bool SelectionMessage(ListBoxWidget* list, UINT message, WPARAM wParam, LPARAM l
             return true;
         case LB_GETSEL: {
             int index = static_cast<int>(wParam);
-            *result = list->Valid(index) ? (list->RowAt(index).selected ? 1 : 0) : static_cast<LRESULT>(LB_ERR);
+            *result =
+                list->Valid(index) ? (list->RowAt(index).selected ? 1 : 0) : static_cast<LRESULT>(LB_ERR);
             return true;
         }
         case LB_SETSEL:
@@ -748,6 +773,7 @@ bool GeometryMessage(ListBoxWidget* list, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool ListBoxProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* list = dynamic_cast<ListBoxWidget*>(widget);
     if (!list) return false;
     return RowMessage(list, message, wParam, lParam, result) ||
@@ -757,7 +783,9 @@ bool ListBoxProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LR
 
 }  // namespace
 
-void RegisterListBoxClass() { RegisterWindowFactory("LISTBOX", CreateListBoxWidget, ListBoxProc); }
+void RegisterListBoxClass() {
+    RegisterWindowFactory("LISTBOX", CreateListBoxWidget, ListBoxProc);
+}
 
 CListBox::~CListBox() = default;
 
@@ -770,35 +798,58 @@ LRESULT CListBox::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessage(m_hWnd, message, wParam, lParam);
 }
 
-int CListBox::GetCount() const { return static_cast<int>(Send(LB_GETCOUNT)); }
-int CListBox::GetCurSel() const { return static_cast<int>(Send(LB_GETCURSEL)); }
-int CListBox::SetCurSel(int index) { return static_cast<int>(Send(LB_SETCURSEL, static_cast<WPARAM>(index))); }
-int CListBox::GetSel(int index) const { return static_cast<int>(Send(LB_GETSEL, static_cast<WPARAM>(index))); }
+int CListBox::GetCount() const {
+    return static_cast<int>(Send(LB_GETCOUNT));
+}
+int CListBox::GetCurSel() const {
+    return static_cast<int>(Send(LB_GETCURSEL));
+}
+int CListBox::SetCurSel(int index) {
+    return static_cast<int>(Send(LB_SETCURSEL, static_cast<WPARAM>(index)));
+}
+int CListBox::GetSel(int index) const {
+    return static_cast<int>(Send(LB_GETSEL, static_cast<WPARAM>(index)));
+}
 int CListBox::SetSel(int index, BOOL select) {
     return static_cast<int>(Send(LB_SETSEL, static_cast<WPARAM>(select), index));
 }
-int CListBox::GetSelCount() const { return static_cast<int>(Send(LB_GETSELCOUNT)); }
+int CListBox::GetSelCount() const {
+    return static_cast<int>(Send(LB_GETSELCOUNT));
+}
 int CListBox::GetSelItems(int maxItems, int* items) const {
-    return static_cast<int>(Send(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(items)));
+    return static_cast<int>(
+        Send(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(items)));
 }
 int CListBox::SelItemRange(BOOL select, int first, int last) {
     return static_cast<int>(Send(LB_SELITEMRANGE, static_cast<WPARAM>(select), MAKELPARAM(first, last)));
 }
-int CListBox::GetCaretIndex() const { return static_cast<int>(Send(LB_GETCARETINDEX)); }
-int CListBox::SetCaretIndex(int index, BOOL scroll) {
-    return static_cast<int>(Send(LB_SETCARETINDEX, static_cast<WPARAM>(index), MAKELPARAM(scroll ? 0 : 1, 0)));
+int CListBox::GetCaretIndex() const {
+    return static_cast<int>(Send(LB_GETCARETINDEX));
 }
-int CListBox::GetAnchorIndex() const { return static_cast<int>(Send(LB_GETANCHORINDEX)); }
-void CListBox::SetAnchorIndex(int index) { Send(LB_SETANCHORINDEX, static_cast<WPARAM>(index)); }
+int CListBox::SetCaretIndex(int index, BOOL scroll) {
+    return static_cast<int>(
+        Send(LB_SETCARETINDEX, static_cast<WPARAM>(index), MAKELPARAM(scroll ? 0 : 1, 0)));
+}
+int CListBox::GetAnchorIndex() const {
+    return static_cast<int>(Send(LB_GETANCHORINDEX));
+}
+void CListBox::SetAnchorIndex(int index) {
+    Send(LB_SETANCHORINDEX, static_cast<WPARAM>(index));
+}
 
 int CListBox::AddString(const char* text) {
     return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
 }
 int CListBox::InsertString(int index, const char* text) {
-    return static_cast<int>(Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        Send(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)));
 }
-int CListBox::DeleteString(UINT index) { return static_cast<int>(Send(LB_DELETESTRING, index)); }
-void CListBox::ResetContent() { Send(LB_RESETCONTENT); }
+int CListBox::DeleteString(UINT index) {
+    return static_cast<int>(Send(LB_DELETESTRING, index));
+}
+void CListBox::ResetContent() {
+    Send(LB_RESETCONTENT);
+}
 
 int CListBox::GetText(int index, char* buffer, int size) const {
     if (!buffer || size <= 0) return LB_ERR;
@@ -823,16 +874,20 @@ void CListBox::GetText(int index, std::string& text) const {
     text = buffer;
 }
 
-int CListBox::GetTextLen(int index) const { return static_cast<int>(Send(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
+int CListBox::GetTextLen(int index) const {
+    return static_cast<int>(Send(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+}
 int CListBox::FindString(int startAfter, const char* text) const {
-    return static_cast<int>(Send(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        Send(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 int CListBox::FindStringExact(int startAfter, const char* text) const {
     return static_cast<int>(
         Send(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 int CListBox::SelectString(int startAfter, const char* text) {
-    return static_cast<int>(Send(LB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        Send(LB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 
 UINT_PTR CListBox::GetItemData(int index) const {
@@ -841,11 +896,19 @@ UINT_PTR CListBox::GetItemData(int index) const {
 int CListBox::SetItemData(int index, UINT_PTR data) {
     return static_cast<int>(Send(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
 }
-void* CListBox::GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
-int CListBox::SetItemDataPtr(int index, void* data) { return SetItemData(index, reinterpret_cast<UINT_PTR>(data)); }
+void* CListBox::GetItemDataPtr(int index) const {
+    return reinterpret_cast<void*>(GetItemData(index));
+}
+int CListBox::SetItemDataPtr(int index, void* data) {
+    return SetItemData(index, reinterpret_cast<UINT_PTR>(data));
+}
 
-int CListBox::GetTopIndex() const { return static_cast<int>(Send(LB_GETTOPINDEX)); }
-int CListBox::SetTopIndex(int index) { return static_cast<int>(Send(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
+int CListBox::GetTopIndex() const {
+    return static_cast<int>(Send(LB_GETTOPINDEX));
+}
+int CListBox::SetTopIndex(int index) {
+    return static_cast<int>(Send(LB_SETTOPINDEX, static_cast<WPARAM>(index)));
+}
 int CListBox::GetItemRect(int index, RECT* rect) const {
     return static_cast<int>(Send(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
 }
@@ -854,8 +917,12 @@ UINT CListBox::ItemFromPoint(CPoint point, BOOL& outside) const {
     outside = HIWORD(static_cast<std::uintptr_t>(answer)) ? TRUE : FALSE;
     return LOWORD(static_cast<std::uintptr_t>(answer));
 }
-int CListBox::GetHorizontalExtent() const { return static_cast<int>(Send(LB_GETHORIZONTALEXTENT)); }
-void CListBox::SetHorizontalExtent(int extent) { Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent)); }
+int CListBox::GetHorizontalExtent() const {
+    return static_cast<int>(Send(LB_GETHORIZONTALEXTENT));
+}
+void CListBox::SetHorizontalExtent(int extent) {
+    Send(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent));
+}
 int CListBox::GetItemHeight(int index) const {
     return static_cast<int>(Send(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
 }
@@ -865,7 +932,9 @@ int CListBox::SetItemHeight(int index, UINT height) {
 
 void CListBox::DrawItem(DRAWITEMSTRUCT* /*drawItem*/) {}
 void CListBox::MeasureItem(MEASUREITEMSTRUCT* /*measureItem*/) {}
-int CListBox::CompareItem(COMPAREITEMSTRUCT* /*compareItem*/) { return 0; }
+int CListBox::CompareItem(COMPAREITEMSTRUCT* /*compareItem*/) {
+    return 0;
+}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <vector>
 
+#include "platform/message_pump.h"
 #include "platform/qt_handles.h"
+#include "platform/win_app.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ struct ButtonSet {
 const std::vector<ButtonSet>& ButtonSets() {
     static const std::vector<ButtonSet> sets = {
         {MB_OK, {{"OK", IDOK, QMessageBox::AcceptRole}}, IDOK},
-        {MB_OKCANCEL, {{"OK", IDOK, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}},
+        {MB_OKCANCEL,
+         {{"OK", IDOK, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}},
          IDCANCEL},
         {MB_ABORTRETRYIGNORE,
          {{"&Abort", IDABORT, QMessageBox::RejectRole},
@@ -97,7 +100,7 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     box.setText(QStringFromAnsi(text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOf(type));
-    if (parent) box.setWindowModality(Qt::WindowModal);
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 
     // 1. the buttons of the set, in order; the default one by MB_DEFBUTTONn
     const ButtonSet& set = FindButtonSet(type);
@@ -117,7 +120,10 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
 
     // a modal box is shown active already, which is what MB_SETFOREGROUND asks
     if (type & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    bool finished = false;
+    QObject::connect(&box, &QDialog::finished, [&finished] { finished = true; });
+    box.show();
+    RunModalLoop([&finished] { return finished; });
 
     // 3. the result is the pressed button's id; a box closed another way gives the escape result
     for (const auto& [button, result] : buttons) {
@@ -134,6 +140,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {
-    std::string caption = AnsiFromQString(QGuiApplication::applicationDisplayName());
+    // the application object's name, or the program's without one
+    std::string caption = AfxGetAppName();
+    if (caption.empty()) caption = AnsiFromQString(QGuiApplication::applicationDisplayName());
     return RunBox(nullptr, text, caption.c_str(), type);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/win_types.h"
+#include "platform/window_factory.h"
 
 enum : UINT { WM_COMPAREITEM = 0x0039 };
 
@@ -29,8 +30,7 @@ void SendDrawItem(QWidget* control, UINT ctlType, UINT itemId, UINT action, UINT
                   std::uintptr_t itemData);
 /// Sends the control's parent WM_MEASUREITEM; returns the height it answered (or `height`).
 UINT SendMeasureItem(QWidget* control, UINT ctlType, UINT itemId, UINT width, UINT height);
-/// Makes an owner-drawn control a plain window once the window system knows it: its surface,
-/// drawn by the owner, is all it shows, and it is painted (WM_PAINT) only when invalidated, so
-/// what the owner draws outside WM_PAINT stays until the next invalidation. Call from the
-/// class's factory.
-void MarkOwnerDrawn(QWidget* control);
+/// Makes the window an owner-drawn control's factory creates plain: its surface, drawn by the
+/// owner, is all it shows, and it is painted (WM_PAINT) only when invalidated, so what the owner
+/// draws outside WM_PAINT stays until the next invalidation.
+void MarkOwnerDrawn(const WindowCreateArgs& args);

@@ -46,8 +46,10 @@ public:
         int previous = m_position;
         int next = m_position + m_step;
         // past the end the bar starts over from the beginning
-        if (next > m_upper) next = m_lower + (next - m_upper);
-        else if (next < m_lower) next = m_upper - (m_lower - next);
+        if (next > m_upper)
+            next = m_lower + (next - m_upper);
+        else if (next < m_lower)
+            next = m_upper - (m_lower - next);
         m_position = std::clamp(next, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
         Show();
         return previous;
@@ -66,7 +68,9 @@ private:
     int m_step = kDefaultStep;
 };
 
-QWidget* CreateProgressWidget(const WindowCreateArgs& args) { return new ProgressWidget(args.parent); }
+QWidget* CreateProgressWidget(const WindowCreateArgs& args) {
+    return new ProgressWidget(args.parent);
+}
 
 bool ProgressProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* bar = dynamic_cast<ProgressWidget*>(widget);
@@ -79,7 +83,8 @@ bool ProgressProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, L
             *result = bar->SetRange(static_cast<int>(wParam), static_cast<int>(lParam));
             return true;
         case PBM_GETRANGE:
-            if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) *range = PBRANGE{bar->Lower(), bar->Upper()};
+            if (auto* range = reinterpret_cast<PBRANGE*>(lParam))
+                *range = PBRANGE{bar->Lower(), bar->Upper()};
             *result = wParam ? bar->Lower() : bar->Upper();
             return true;
         case PBM_SETPOS:
@@ -104,7 +109,9 @@ bool ProgressProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, L
 
 }  // namespace
 
-void RegisterProgressClass() { RegisterWindowFactory("msctls_progress32", CreateProgressWidget, ProgressProc); }
+void RegisterProgressClass() {
+    RegisterWindowFactory("msctls_progress32", CreateProgressWidget, ProgressProc);
+}
 
 CProgressCtrl::~CProgressCtrl() = default;
 
@@ -113,7 +120,9 @@ BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CWnd::Create("msctls_progress32", nullptr, style, rect, parent, id);
 }
 
-void CProgressCtrl::SetRange(short lower, short upper) { ::SendMessage(m_hWnd, PBM_SETRANGE, 0, MAKELPARAM(lower, upper)); }
+void CProgressCtrl::SetRange(short lower, short upper) {
+    ::SendMessage(m_hWnd, PBM_SETRANGE, 0, MAKELPARAM(lower, upper));
+}
 void CProgressCtrl::SetRange32(int lower, int upper) {
     ::SendMessage(m_hWnd, PBM_SETRANGE32, static_cast<WPARAM>(lower), upper);
 }
@@ -126,11 +135,15 @@ void CProgressCtrl::GetRange(int& lower, int& upper) const {
 int CProgressCtrl::SetPos(int position) {
     return static_cast<int>(::SendMessage(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(position), 0));
 }
-int CProgressCtrl::GetPos() const { return static_cast<int>(::SendMessage(m_hWnd, PBM_GETPOS, 0, 0)); }
+int CProgressCtrl::GetPos() const {
+    return static_cast<int>(::SendMessage(m_hWnd, PBM_GETPOS, 0, 0));
+}
 int CProgressCtrl::OffsetPos(int delta) {
     return static_cast<int>(::SendMessage(m_hWnd, PBM_DELTAPOS, static_cast<WPARAM>(delta), 0));
 }
 int CProgressCtrl::SetStep(int step) {
     return static_cast<int>(::SendMessage(m_hWnd, PBM_SETSTEP, static_cast<WPARAM>(step), 0));
 }
-int CProgressCtrl::StepIt() { return static_cast<int>(::SendMessage(m_hWnd, PBM_STEPIT, 0, 0)); }
+int CProgressCtrl::StepIt() {
+    return static_cast<int>(::SendMessage(m_hWnd, PBM_STEPIT, 0, 0));
+}

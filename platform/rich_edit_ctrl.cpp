@@ -25,11 +25,15 @@ namespace {
 
 constexpr int kTwipsPerPoint = 20;
 constexpr int kTwipsPerPixel = 15;
+constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr int kNoLimitMaximum = 65536;
 constexpr int kSingleLineMargin = 2;
-constexpr DWORD kAllCharMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE | CFM_COLOR;
+constexpr DWORD kAllCharMask =
+    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE | CFM_COLOR;
 
-QColor ColourOf(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+QColor ColourOf(COLORREF colour) {
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
 
 std::string FaceOf(const CHARFORMAT& format) {
     return std::string(format.szFaceName, strnlen(format.szFaceName, sizeof format.szFaceName));
@@ -43,14 +47,17 @@ void SetFace(CHARFORMAT& format, const QString& face) {
 QTextCharFormat ToQt(const CHARFORMAT& format, DWORD mask) {
     QTextCharFormat qt;
     if (mask & CFM_FACE) qt.setFontFamilies({QStringFromAnsi(FaceOf(format).c_str())});
-    if ((mask & CFM_SIZE) && format.yHeight > 0) qt.setFontPointSize(static_cast<double>(format.yHeight) / kTwipsPerPoint);
+    if ((mask & CFM_SIZE) && format.yHeight > 0)
+        qt.setFontPointSize(static_cast<double>(format.yHeight) / kTwipsPerPoint);
     if (mask & CFM_BOLD) qt.setFontWeight((format.dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
     if (mask & CFM_ITALIC) qt.setFontItalic(format.dwEffects & CFE_ITALIC);
     if (mask & CFM_UNDERLINE) qt.setFontUnderline(format.dwEffects & CFE_UNDERLINE);
     if (mask & CFM_STRIKEOUT) qt.setFontStrikeOut(format.dwEffects & CFE_STRIKEOUT);
     if (mask & CFM_COLOR) {
-        if (format.dwEffects & CFE_AUTOCOLOR) qt.setForeground(QBrush(Qt::black));
-        else qt.setForeground(QBrush(ColourOf(format.crTextColor)));
+        if (format.dwEffects & CFE_AUTOCOLOR)
+            qt.setForeground(QBrush(Qt::black));
+        else
+            qt.setForeground(QBrush(ColourOf(format.crTextColor)));
     }
     return qt;
 }
@@ -60,7 +67,7 @@ CHARFORMAT FromQt(const QTextCharFormat& qt, const QFont& fallback) {
     format.dwMask = kAllCharMask;
     QFont font = qt.font().resolve(fallback);
     SetFace(format, font.family());
-    double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * kPointsPerPixel;
     format.yHeight = static_cast<LONG>(points * kTwipsPerPoint + 0.5);
     if (font.bold()) format.dwEffects |= CFE_BOLD;
     if (font.italic()) format.dwEffects |= CFE_ITALIC;
@@ -98,8 +105,10 @@ public:
         setAcceptRichText(false);
         setTabChangesFocus(single || !(style & ES_WANTRETURN));
         setLineWrapMode(single || (style & ES_AUTOHSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
-        setVerticalScrollBarPolicy(!single && (style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(!single && (style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(!single && (style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(!single && (style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
         if (!border) setFrameShape(QFrame::NoFrame);
         if (single) document()->setDocumentMargin(kSingleLineMargin);
         setReadOnly(style & ES_READONLY);
@@ -115,18 +124,23 @@ public:
 
     bool SingleLine() const { return !(m_style & ES_MULTILINE); }
     int Limit() const { return m_limit; }
-    void SetLimit(LPARAM limit) { m_limit = limit <= 0 ? kNoLimitMaximum : static_cast<int>(std::min<LPARAM>(limit, kMaxEditLimit)); }
+    void SetLimit(LPARAM limit) {
+        m_limit = limit <= 0 ? kNoLimitMaximum : static_cast<int>(std::min<LPARAM>(limit, kMaxEditLimit));
+    }
 
     std::string Text() const {
         std::string text = AnsiFromQString(toPlainText()), out;
         for (char ch : text) {
-            if (ch == '\n') out += "\r\n";
-            else out += ch;
+            if (ch == '\n')
+                out += "\r\n";
+            else
+                out += ch;
         }
         return out;
     }
     /// New text gets the default format; one line of it in a one-line box.
     void SetText(const std::string& text) {
+        QSignalBlocker quiet(this);
         QSignalBlocker block(document());
         clear();
         ApplyDefault();
@@ -134,6 +148,7 @@ public:
         textCursor().insertText(plain, Explicit(m_default));
         ApplyParagraph();
         block.unblock();
+        quiet.unblock();
         emit textChanged();
     }
     void Selection(long* start, long* end) const {
@@ -148,7 +163,8 @@ public:
             cursor.clearSelection();
         } else {
             cursor.setPosition(static_cast<int>(std::min(start, length)));
-            cursor.setPosition(static_cast<int>(end < 0 ? length : std::min(end, length)), QTextCursor::KeepAnchor);
+            cursor.setPosition(static_cast<int>(end < 0 ? length : std::min(end, length)),
+                               QTextCursor::KeepAnchor);
         }
         setTextCursor(cursor);
     }
@@ -196,9 +212,19 @@ public:
         QTextCharFormat change = ToQt(*format, format->dwMask);
         QTextCursor cursor = textCursor();
         if (which & SCF_ALL) cursor.select(QTextCursor::Document);
-        if (cursor.hasSelection()) cursor.mergeCharFormat(change);
-        else mergeCurrentCharFormat(change);
+        if (cursor.hasSelection())
+            cursor.mergeCharFormat(change);
+        else
+            mergeCurrentCharFormat(change);
         return TRUE;
+    }
+    /// WM_SETFONT: the font becomes the face and size of the default format.
+    void SetDefaultFont(const QFont& font) {
+        setFont(font);
+        CHARFORMAT change = FromQt(QTextCharFormat(), font);
+        change.dwMask = CFM_FACE | CFM_SIZE;
+        MergeFormat(m_default, change);
+        ApplyDefault();
     }
     const PARAFORMAT& Paragraph() const { return m_paragraph; }
     BOOL SetParagraph(const PARAFORMAT* format) {
@@ -227,6 +253,9 @@ public:
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return TabMovesFocus(this) ? QTextEdit::focusNextPrevChild(next) : true;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         // one line holds no line break: Enter belongs to the owner of the box
@@ -290,8 +319,10 @@ private:
     void ApplyParagraph() {
         if (!(m_paragraph.dwMask & (PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_ALIGNMENT))) return;
         QTextBlockFormat block;
-        if (m_paragraph.dwMask & PFM_STARTINDENT) block.setLeftMargin(static_cast<double>(m_paragraph.dxStartIndent) / kTwipsPerPixel);
-        if (m_paragraph.dwMask & PFM_RIGHTINDENT) block.setRightMargin(static_cast<double>(m_paragraph.dxRightIndent) / kTwipsPerPixel);
+        if (m_paragraph.dwMask & PFM_STARTINDENT)
+            block.setLeftMargin(static_cast<double>(m_paragraph.dxStartIndent) / kTwipsPerPixel);
+        if (m_paragraph.dwMask & PFM_RIGHTINDENT)
+            block.setRightMargin(static_cast<double>(m_paragraph.dxRightIndent) / kTwipsPerPixel);
         if (m_paragraph.dwMask & PFM_ALIGNMENT) {
             block.setAlignment(m_paragraph.wAlignment == PFA_RIGHT    ? Qt::AlignRight
                                : m_paragraph.wAlignment == PFA_CENTER ? Qt::AlignHCenter
@@ -368,7 +399,8 @@ bool SelectionMessage(RichEditWidget* edit, UINT message, WPARAM wParam, LPARAM 
             return true;
         case EM_EXGETSEL:
             edit->Selection(&start, &end);
-            if (auto* range = reinterpret_cast<CHARRANGE*>(lParam)) *range = CHARRANGE{static_cast<LONG>(start), static_cast<LONG>(end)};
+            if (auto* range = reinterpret_cast<CHARRANGE*>(lParam))
+                *range = CHARRANGE{static_cast<LONG>(start), static_cast<LONG>(end)};
             *result = 0;
             return true;
         case EM_EXSETSEL:
@@ -456,9 +488,16 @@ bool FormatMessage(RichEditWidget* edit, UINT message, WPARAM wParam, LPARAM lPa
 bool RichEditProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* edit = dynamic_cast<RichEditWidget*>(widget);
     if (!edit) return false;
+    if (message == WM_SETFONT) {
+        if (auto* font = reinterpret_cast<CFont*>(wParam))
+            edit->SetDefaultFont(QFontFromHfont(font->GetSafeHandle()));
+        *result = 0;
+        return true;
+    }
     return TextMessage(edit, message, wParam, lParam, result) ||
            SelectionMessage(edit, message, wParam, lParam, result) ||
-           ClipboardMessage(edit, message, wParam, result) || FormatMessage(edit, message, wParam, lParam, result);
+           ClipboardMessage(edit, message, wParam, result) ||
+           FormatMessage(edit, message, wParam, lParam, result);
 }
 
 }  // namespace
@@ -479,7 +518,9 @@ LRESULT CRichEditCtrl::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessage(m_hWnd, message, wParam, lParam);
 }
 
-void CRichEditCtrl::LimitText(long maxChars) { Send(EM_EXLIMITTEXT, 0, maxChars); }
+void CRichEditCtrl::LimitText(long maxChars) {
+    Send(EM_EXLIMITTEXT, 0, maxChars);
+}
 
 void CRichEditCtrl::GetSel(long& start, long& end) const {
     CHARRANGE range;
@@ -488,14 +529,18 @@ void CRichEditCtrl::GetSel(long& start, long& end) const {
     end = range.cpMax;
 }
 
-void CRichEditCtrl::GetSel(CHARRANGE& range) const { Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range)); }
+void CRichEditCtrl::GetSel(CHARRANGE& range) const {
+    Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+}
 
 void CRichEditCtrl::SetSel(long start, long end) {
     CHARRANGE range{static_cast<LONG>(start), static_cast<LONG>(end)};
     SetSel(range);
 }
 
-void CRichEditCtrl::SetSel(CHARRANGE& range) { Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range)); }
+void CRichEditCtrl::SetSel(CHARRANGE& range) {
+    Send(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+}
 
 void CRichEditCtrl::ReplaceSel(const char* text, BOOL canUndo) {
     Send(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
@@ -512,19 +557,38 @@ std::string CRichEditCtrl::GetSelText() const {
 
 long CRichEditCtrl::GetSelText(char* buffer, int size) const {
     if (!buffer || size <= 0) return 0;
-    return static_cast<long>(CopyTextOut(GetSelText(), static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<long>(
+        CopyTextOut(GetSelText(), static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-long CRichEditCtrl::GetTextLength() const { return static_cast<long>(Send(WM_GETTEXTLENGTH)); }
+long CRichEditCtrl::GetTextLength() const {
+    return static_cast<long>(Send(WM_GETTEXTLENGTH));
+}
 
-void CRichEditCtrl::Cut() { Send(WM_CUT); }
-void CRichEditCtrl::Copy() { Send(WM_COPY); }
-void CRichEditCtrl::Paste() { Send(WM_PASTE); }
-void CRichEditCtrl::Clear() { Send(WM_CLEAR); }
-BOOL CRichEditCtrl::CanPaste(UINT format) const { return static_cast<BOOL>(Send(EM_CANPASTE, format)); }
-BOOL CRichEditCtrl::CanUndo() const { return static_cast<BOOL>(Send(EM_CANUNDO)); }
-BOOL CRichEditCtrl::Undo() { return static_cast<BOOL>(Send(EM_UNDO)); }
-BOOL CRichEditCtrl::SetReadOnly(BOOL readOnly) { return static_cast<BOOL>(Send(EM_SETREADONLY, static_cast<WPARAM>(readOnly))); }
+void CRichEditCtrl::Cut() {
+    Send(WM_CUT);
+}
+void CRichEditCtrl::Copy() {
+    Send(WM_COPY);
+}
+void CRichEditCtrl::Paste() {
+    Send(WM_PASTE);
+}
+void CRichEditCtrl::Clear() {
+    Send(WM_CLEAR);
+}
+BOOL CRichEditCtrl::CanPaste(UINT format) const {
+    return static_cast<BOOL>(Send(EM_CANPASTE, format));
+}
+BOOL CRichEditCtrl::CanUndo() const {
+    return static_cast<BOOL>(Send(EM_CANUNDO));
+}
+BOOL CRichEditCtrl::Undo() {
+    return static_cast<BOOL>(Send(EM_UNDO));
+}
+BOOL CRichEditCtrl::SetReadOnly(BOOL readOnly) {
+    return static_cast<BOOL>(Send(EM_SETREADONLY, static_cast<WPARAM>(readOnly)));
+}
 
 DWORD CRichEditCtrl::GetDefaultCharFormat(CHARFORMAT& format) const {
     return static_cast<DWORD>(Send(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format)));
@@ -544,10 +608,15 @@ DWORD CRichEditCtrl::GetParaFormat(PARAFORMAT& format) const {
 BOOL CRichEditCtrl::SetParaFormat(PARAFORMAT& format) {
     return static_cast<BOOL>(Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format)));
 }
-DWORD CRichEditCtrl::GetEventMask() const { return static_cast<DWORD>(Send(EM_GETEVENTMASK)); }
-DWORD CRichEditCtrl::SetEventMask(DWORD mask) { return static_cast<DWORD>(Send(EM_SETEVENTMASK, 0, mask)); }
+DWORD CRichEditCtrl::GetEventMask() const {
+    return static_cast<DWORD>(Send(EM_GETEVENTMASK));
+}
+DWORD CRichEditCtrl::SetEventMask(DWORD mask) {
+    return static_cast<DWORD>(Send(EM_SETEVENTMASK, 0, mask));
+}
 COLORREF CRichEditCtrl::SetBackgroundColor(BOOL systemColour, COLORREF colour) {
-    return static_cast<COLORREF>(Send(EM_SETBKGNDCOLOR, static_cast<WPARAM>(systemColour), static_cast<LPARAM>(colour)));
+    return static_cast<COLORREF>(
+        Send(EM_SETBKGNDCOLOR, static_cast<WPARAM>(systemColour), static_cast<LPARAM>(colour)));
 }
 void CRichEditCtrl::HideSelection(BOOL hide, BOOL permanent) {
     Send(EM_HIDESELECTION, static_cast<WPARAM>(hide), static_cast<LPARAM>(permanent));

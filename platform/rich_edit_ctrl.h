@@ -4,9 +4,8 @@
 
 #include <string>
 
+#include "platform/font.h"
 #include "platform/wnd.h"
-
-inline constexpr int LF_FACESIZE = 32;
 
 /// A character format: the fields named by dwMask are meant.
 struct CHARFORMAT {
@@ -64,7 +63,12 @@ enum : DWORD {
 // Which text EM_SETCHARFORMAT formats.
 enum : UINT { SCF_DEFAULT = 0x0000, SCF_SELECTION = 0x0001, SCF_ALL = 0x0004 };
 // Paragraph format masks and alignments.
-enum : DWORD { PFM_STARTINDENT = 0x00000001, PFM_RIGHTINDENT = 0x00000002, PFM_OFFSET = 0x00000004, PFM_ALIGNMENT = 0x00000008 };
+enum : DWORD {
+    PFM_STARTINDENT = 0x00000001,
+    PFM_RIGHTINDENT = 0x00000002,
+    PFM_OFFSET = 0x00000004,
+    PFM_ALIGNMENT = 0x00000008
+};
 enum : WORD { PFA_LEFT = 1, PFA_RIGHT = 2, PFA_CENTER = 3 };
 // Event mask bits: which notifications the parent gets.
 enum : DWORD { ENM_NONE = 0, ENM_CHANGE = 0x00000001, ENM_UPDATE = 0x00000002 };

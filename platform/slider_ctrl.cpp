@@ -19,12 +19,12 @@ constexpr int kDefaultPageDivisor = 5;
 
 class SliderWidget : public QSlider {
 public:
-    SliderWidget(QWidget* parent, DWORD style) : QSlider((style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent) {
-        // the window system's vertical trackbar has its minimum at the top
-        if (style & TBS_VERT) {
-            setInvertedAppearance(true);
-            setInvertedControls(true);
-        }
+    SliderWidget(QWidget* parent, DWORD style)
+        : QSlider((style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent) {
+        // the window system's vertical trackbar has its minimum at the top, and its wheel moves
+        // towards the minimum when turned up
+        if (style & TBS_VERT) setInvertedAppearance(true);
+        setInvertedControls(true);
         if (!(style & WS_TABSTOP)) setFocusPolicy(Qt::ClickFocus);
         setTickPosition(TicksFor(style));
         setRange(0, kDefaultMaximum);
@@ -39,6 +39,33 @@ public:
     }
 
 protected:
+    /// The window system's keys: right, down and Page Down move towards the maximum.
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                triggerAction(SliderSingleStepAdd);
+                break;
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                triggerAction(SliderSingleStepSub);
+                break;
+            case Qt::Key_PageDown:
+                triggerAction(SliderPageStepAdd);
+                break;
+            case Qt::Key_PageUp:
+                triggerAction(SliderPageStepSub);
+                break;
+            case Qt::Key_Home:
+                triggerAction(SliderToMinimum);
+                break;
+            case Qt::Key_End:
+                triggerAction(SliderToMaximum);
+                break;
+            default:
+                QSlider::keyPressEvent(event);
+        }
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         m_dragEnded = false;
         QSlider::mouseReleaseEvent(event);
@@ -103,13 +130,16 @@ private:
         HWND parent = ::GetParent(self);
         if (!parent) return;
         const UINT message = orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
-        ::SendMessage(parent, message, MAKEWPARAM(static_cast<int>(code), value()), reinterpret_cast<LPARAM>(self));
+        ::SendMessage(parent, message, MAKEWPARAM(static_cast<int>(code), value()),
+                      reinterpret_cast<LPARAM>(self));
     }
 
     bool m_dragEnded = false;
 };
 
-QWidget* CreateSliderWidget(const WindowCreateArgs& args) { return new SliderWidget(args.parent, args.style); }
+QWidget* CreateSliderWidget(const WindowCreateArgs& args) {
+    return new SliderWidget(args.parent, args.style);
+}
 
 bool SliderProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* slider = dynamic_cast<SliderWidget*>(widget);
@@ -169,7 +199,9 @@ bool SliderProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 }  // namespace
 
-void RegisterSliderClass() { RegisterWindowFactory("msctls_trackbar32", CreateSliderWidget, SliderProc); }
+void RegisterSliderClass() {
+    RegisterWindowFactory("msctls_trackbar32", CreateSliderWidget, SliderProc);
+}
 
 CSliderCtrl::~CSliderCtrl() = default;
 
@@ -178,8 +210,12 @@ BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("msctls_trackbar32", nullptr, style, rect, parent, id);
 }
 
-int CSliderCtrl::GetRangeMin() const { return static_cast<int>(::SendMessage(m_hWnd, TBM_GETRANGEMIN, 0, 0)); }
-int CSliderCtrl::GetRangeMax() const { return static_cast<int>(::SendMessage(m_hWnd, TBM_GETRANGEMAX, 0, 0)); }
+int CSliderCtrl::GetRangeMin() const {
+    return static_cast<int>(::SendMessage(m_hWnd, TBM_GETRANGEMIN, 0, 0));
+}
+int CSliderCtrl::GetRangeMax() const {
+    return static_cast<int>(::SendMessage(m_hWnd, TBM_GETRANGEMAX, 0, 0));
+}
 void CSliderCtrl::GetRange(int& minimum, int& maximum) const {
     minimum = GetRangeMin();
     maximum = GetRangeMax();
@@ -194,14 +230,30 @@ void CSliderCtrl::SetRange(int minimum, int maximum, BOOL redraw) {
     SetRangeMin(minimum, FALSE);
     SetRangeMax(maximum, redraw);
 }
-int CSliderCtrl::GetPos() const { return static_cast<int>(::SendMessage(m_hWnd, TBM_GETPOS, 0, 0)); }
-void CSliderCtrl::SetPos(int position) { ::SendMessage(m_hWnd, TBM_SETPOS, TRUE, position); }
-int CSliderCtrl::GetLineSize() const { return static_cast<int>(::SendMessage(m_hWnd, TBM_GETLINESIZE, 0, 0)); }
-int CSliderCtrl::SetLineSize(int size) { return static_cast<int>(::SendMessage(m_hWnd, TBM_SETLINESIZE, 0, size)); }
-int CSliderCtrl::GetPageSize() const { return static_cast<int>(::SendMessage(m_hWnd, TBM_GETPAGESIZE, 0, 0)); }
-int CSliderCtrl::SetPageSize(int size) { return static_cast<int>(::SendMessage(m_hWnd, TBM_SETPAGESIZE, 0, size)); }
+int CSliderCtrl::GetPos() const {
+    return static_cast<int>(::SendMessage(m_hWnd, TBM_GETPOS, 0, 0));
+}
+void CSliderCtrl::SetPos(int position) {
+    ::SendMessage(m_hWnd, TBM_SETPOS, TRUE, position);
+}
+int CSliderCtrl::GetLineSize() const {
+    return static_cast<int>(::SendMessage(m_hWnd, TBM_GETLINESIZE, 0, 0));
+}
+int CSliderCtrl::SetLineSize(int size) {
+    return static_cast<int>(::SendMessage(m_hWnd, TBM_SETLINESIZE, 0, size));
+}
+int CSliderCtrl::GetPageSize() const {
+    return static_cast<int>(::SendMessage(m_hWnd, TBM_GETPAGESIZE, 0, 0));
+}
+int CSliderCtrl::SetPageSize(int size) {
+    return static_cast<int>(::SendMessage(m_hWnd, TBM_SETPAGESIZE, 0, size));
+}
 void CSliderCtrl::SetTicFreq(int frequency) {
     ::SendMessage(m_hWnd, TBM_SETTICFREQ, static_cast<WPARAM>(frequency), 0);
 }
-BOOL CSliderCtrl::SetTic(int position) { return static_cast<BOOL>(::SendMessage(m_hWnd, TBM_SETTIC, 0, position)); }
-void CSliderCtrl::ClearTics(BOOL redraw) { ::SendMessage(m_hWnd, TBM_CLEARTICS, static_cast<WPARAM>(redraw), 0); }
+BOOL CSliderCtrl::SetTic(int position) {
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TBM_SETTIC, 0, position));
+}
+void CSliderCtrl::ClearTics(BOOL redraw) {
+    ::SendMessage(m_hWnd, TBM_CLEARTICS, static_cast<WPARAM>(redraw), 0);
+}

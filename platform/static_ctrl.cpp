@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/qt_handles.h"
 #include "platform/control_classes.h"
 #include "platform/control_support.h"
+#include "platform/qt_handles.h"
 #include "platform/resource_data.h"
 #include "platform/window_factory.h"
 
@@ -109,7 +109,8 @@ private:
                 break;
         }
         if (!(m_style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.setFont(font());
         painter.drawText(rect(), flags, QStringFromAnsi(m_text.c_str()));
     }
@@ -154,6 +155,7 @@ QWidget* CreateStaticWidget(const WindowCreateArgs& args) {
 }
 
 bool StaticProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* label = dynamic_cast<StaticWidget*>(widget);
     if (!label) return false;
     switch (message) {
@@ -174,7 +176,9 @@ bool StaticProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 }  // namespace
 
-void RegisterStaticClass() { RegisterWindowFactory("STATIC", CreateStaticWidget, StaticProc); }
+void RegisterStaticClass() {
+    RegisterWindowFactory("STATIC", CreateStaticWidget, StaticProc);
+}
 
 CStatic::~CStatic() = default;
 

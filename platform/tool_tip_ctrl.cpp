@@ -40,7 +40,9 @@ struct Tool {
     QPointer<QWidget> widget;
 };
 
-bool IsCallback(const char* text) { return text == LPSTR_TEXTCALLBACK; }
+bool IsCallback(const char* text) {
+    return text == LPSTR_TEXTCALLBACK;
+}
 
 bool IsResourceNumber(const char* text) {
     auto value = reinterpret_cast<std::uintptr_t>(text);
@@ -70,7 +72,8 @@ public:
         tool.hinst = info->hinst;
         tool.lParam = info->lParam;
         SetText(tool, info->lpszText);
-        QWidget* target = (tool.flags & TTF_IDISHWND) ? WidgetFromHwnd(reinterpret_cast<HWND>(tool.id)) : WidgetFromHwnd(tool.owner);
+        QWidget* target = (tool.flags & TTF_IDISHWND) ? WidgetFromHwnd(reinterpret_cast<HWND>(tool.id))
+                                                      : WidgetFromHwnd(tool.owner);
         if (!target || !::IsWindow(Hwnd(target))) return FALSE;
         tool.widget = target;
         target->installEventFilter(this);
@@ -79,7 +82,8 @@ public:
     }
     void Delete(const TOOLINFO* info) {
         if (!info) return;
-        std::erase_if(m_tools, [info](const Tool& tool) { return tool.owner == info->hwnd && tool.id == info->uId; });
+        std::erase_if(m_tools,
+                      [info](const Tool& tool) { return tool.owner == info->hwnd && tool.id == info->uId; });
     }
     void Update(const TOOLINFO* info) {
         if (Tool* tool = info ? Find(info->hwnd, info->uId) : nullptr) SetText(*tool, info->lpszText);
@@ -182,9 +186,12 @@ private:
     }
     static void SetText(Tool& tool, const char* text) {
         tool.callback = IsCallback(text);
-        if (tool.callback) tool.text.clear();
-        else if (IsResourceNumber(text)) tool.text = LoadResourceText(tool.hinst, text);
-        else tool.text = text ? text : "";
+        if (tool.callback)
+            tool.text.clear();
+        else if (IsResourceNumber(text))
+            tool.text = LoadResourceText(tool.hinst, text);
+        else
+            tool.text = text ? text : "";
     }
     void ShowPending() {
         int index = m_pending;
@@ -239,7 +246,9 @@ private:
     int m_shown = -1;
 };
 
-QWidget* CreateToolTipWidget(const WindowCreateArgs& args) { return new ToolTipWidget(args.parent); }
+QWidget* CreateToolTipWidget(const WindowCreateArgs& args) {
+    return new ToolTipWidget(args.parent);
+}
 
 bool ToolTipProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* tips = dynamic_cast<ToolTipWidget*>(widget);
@@ -296,7 +305,9 @@ TOOLINFO WindowTool(CWnd* window, const char* text, UINT flags) {
 
 }  // namespace
 
-void RegisterToolTipClass() { RegisterWindowFactory("tooltips_class32", CreateToolTipWidget, ToolTipProc); }
+void RegisterToolTipClass() {
+    RegisterWindowFactory("tooltips_class32", CreateToolTipWidget, ToolTipProc);
+}
 
 CToolTipCtrl::~CToolTipCtrl() = default;
 
@@ -305,13 +316,17 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     return CWnd::CreateEx(0, "tooltips_class32", nullptr, WS_POPUP | style, CRect(0, 0, 0, 0), parent, 0);
 }
 
-void CToolTipCtrl::Activate(BOOL activate) { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(activate)); }
+void CToolTipCtrl::Activate(BOOL activate) {
+    SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(activate));
+}
 
 void CToolTipCtrl::SetDelayTime(DWORD duration, int milliseconds) {
     SendMessage(TTM_SETDELAYTIME, duration, MAKELPARAM(milliseconds, 0));
 }
 
-void CToolTipCtrl::SetDelayTime(UINT initialMs) { SetDelayTime(TTDT_AUTOMATIC, static_cast<int>(initialMs)); }
+void CToolTipCtrl::SetDelayTime(UINT initialMs) {
+    SetDelayTime(TTDT_AUTOMATIC, static_cast<int>(initialMs));
+}
 
 int CToolTipCtrl::GetDelayTime(DWORD duration) const {
     return static_cast<int>(::SendMessage(m_hWnd, TTM_GETDELAYTIME, duration, 0));
@@ -347,7 +362,9 @@ void CToolTipCtrl::DelTool(CWnd* window, UINT_PTR toolId) {
     SendMessage(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-void CToolTipCtrl::RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
+void CToolTipCtrl::RelayEvent(MSG* msg) {
+    SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+}
 
 void CToolTipCtrl::UpdateTipText(const char* text, CWnd* window, UINT_PTR toolId) {
     if (!window) return;
@@ -360,6 +377,10 @@ void CToolTipCtrl::UpdateTipText(const char* text, CWnd* window, UINT_PTR toolId
     SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-int CToolTipCtrl::GetToolCount() const { return static_cast<int>(::SendMessage(m_hWnd, TTM_GETTOOLCOUNT, 0, 0)); }
+int CToolTipCtrl::GetToolCount() const {
+    return static_cast<int>(::SendMessage(m_hWnd, TTM_GETTOOLCOUNT, 0, 0));
+}
 
-void CToolTipCtrl::Pop() { SendMessage(TTM_POP); }
+void CToolTipCtrl::Pop() {
+    SendMessage(TTM_POP);
+}

@@ -1,32 +1,36 @@
 // Dialog template 129: the chat window. Only the rectangles of the lists, the display frame, the
-// input placeholder, the version label and the dialog itself matter to the layout; the picture
-// buttons are placed in pixels when the dialog starts.
+// input placeholder, the version label and the dialog itself matter to the layout.
 #include <iterator>
 
+#include "platform/button.h"
+#include "platform/list_box.h"
+#include "platform/static_ctrl.h"
 #include "res/resource_ids.h"
 #include "res/resource_tables.h"
 
 namespace {
 
-// Control styles of the classes used here.
-constexpr DWORD kListNotify = 0x0001;       // the list reports selection and double-clicks
-constexpr DWORD kButtonOwnerDraw = 0x000B;  // the button is drawn by its window
-constexpr DWORD kStaticSunken = 0x1000;     // the static has a sunken edge
-
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kList = kChild | WS_VSCROLL | WS_TABSTOP | kListNotify;
-constexpr DWORD kShownButton = kChild | WS_TABSTOP | kButtonOwnerDraw;
-constexpr DWORD kHiddenButton = WS_CHILD | WS_TABSTOP | kButtonOwnerDraw;
+// The name list draws its own rows of one height, keeps their texts, selects several, is not
+// sorted by the control; the emotion list is sorted and selects one.
+constexpr DWORD kNameList = kChild | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_OWNERDRAWFIXED |
+                            LBS_HASSTRINGS | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                            LBS_DISABLENOSCROLL;
+constexpr DWORD kEmotionList = kChild | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_SORT | LBS_NOTIFY |
+                               LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL;
+constexpr DWORD kShownButton = kChild | WS_TABSTOP | BS_OWNERDRAW;
+constexpr DWORD kHiddenButton = WS_CHILD | WS_TABSTOP | BS_OWNERDRAW;
 
-// Picture buttons along the top, 24 pixels square in the dialog font (the logo 72 wide).
+// Picture buttons along the top, 24 pixels square in the dialog font (the logo 72 wide); the
+// dialog places them in pixels when it starts.
 constexpr short kButtonWidth = 16;
 constexpr short kButtonHeight = 15;
 constexpr short kLogoWidth = 48;
 
 const DialogItem kChatDlgItems[] = {
-    {IDC_NAMELIST, "LISTBOX", kList, 0, "", 209, 12, 67, 78},
-    {IDC_DISPLAY_FRAME, "STATIC", WS_CHILD | kStaticSunken, 0, "", 0, 15, 153, 62},
-    {IDC_EMOTIONLIST, "LISTBOX", kList, 0, "", 151, 12, 59, 78},
+    {IDC_NAMELIST, "LISTBOX", kNameList, 0, "", 209, 12, 67, 78},
+    {IDC_DISPLAY_FRAME, "STATIC", WS_CHILD | SS_SUNKEN, 0, "", 0, 15, 153, 62},
+    {IDC_EMOTIONLIST, "LISTBOX", kEmotionList, 0, "", 151, 12, 59, 78},
     {IDC_INPUT_PLACEHOLDER, "STATIC", WS_CHILD, 0, "", 1, 75, 151, 15},
     {IDC_PROGRESS, "msctls_progress32", kChild | WS_BORDER, 0, "", 176, 2, 91, 10},
     {IDC_VERSION_LABEL, "STATIC", WS_CHILD, 0, "", 154, 2, 122, 8},

@@ -1,12 +1,12 @@
 // Data exchange between a dialog's controls and its members: bounded texts, numbers, check boxes,
 // radio groups, list and combo selections, limits and bound control objects.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "platform/data_exchange.h"
 #include "platform/qt_handles.h"

@@ -1,10 +1,10 @@
 // The common file dialog answered without a mouse: open an existing file, save under a typed name
 // (the default extension added), the overwrite question, cancel, and the filter list.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "platform/file_dialog.h"
 #include "tests/platform/modal_answerer.h"
@@ -18,7 +18,9 @@ protected:
     QTemporaryDir m_dir;
 
     // the file dialog remembers its last directory in the user's Qt settings: keep them here
-    void SetUp() override { qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit()); }
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    }
 
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     void Touch(const char* name) const {
@@ -39,7 +41,8 @@ protected:
 
 TEST_F(FileDialogTest, OpenReturnsTheChosenExistingFile) {
     Touch("avatar.gif");
-    CFileDialog dialog(TRUE, "GIF", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GIF Files (*.gif)|*.gif||");
+    CFileDialog dialog(TRUE, "GIF", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "GIF Files (*.gif)|*.gif||");
     QStringList filters;
     AnswerWith(Path("avatar.gif"), &filters);
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -85,11 +88,13 @@ TEST_F(FileDialogTest, CancelGivesIdCancelAndNoPath) {
 
 TEST_F(FileDialogTest, FilterPairsBecomeQtFilters) {
     Touch("a.txt");
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Text Files|*.txt;*.log|All Files (*.*)|*.*||");
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                       "Text Files|*.txt;*.log|All Files (*.*)|*.*||");
     QStringList filters;
     AnswerWith(Path("a.txt"), &filters);
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("Text Files (*.txt *.log)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(filters,
+              (QStringList{QStringLiteral("Text Files (*.txt *.log)"), QStringLiteral("All Files (*)")}));
 }
 
 }  // namespace

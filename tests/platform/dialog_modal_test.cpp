@@ -1,6 +1,8 @@
 // Modal dialogs: DoModal returns EndDialog's code while other windows' timers keep ticking,
 // Enter presses the default button, Escape and the close box cancel, and an OK whose
 // validation fails shows its box and keeps the dialog open with the focus on the field.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -8,8 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "platform/data_exchange.h"
 #include "platform/qt_handles.h"
@@ -49,7 +49,9 @@ QAbstractButton* Button(QWidget* dialog, int id) {
     return qobject_cast<QAbstractButton*>(WidgetFromHwnd(::GetDlgItem(HwndFromWidget(dialog), id)));
 }
 
-bool IsBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }
+bool IsBox() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+}
 
 class DialogModalTest : public ::testing::Test {
 protected:
@@ -58,7 +60,8 @@ protected:
 
 TEST_F(DialogModalTest, DoModalReturnsTheEndDialogCodeWhileOtherTimersTick) {
     RecorderWnd other;
-    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 100, 100),
+                               nullptr, 0));
     other.SetTimer(7, 1);
     FormDialog dialog;
     bool wasModalQDialog = false;
@@ -79,7 +82,8 @@ TEST_F(DialogModalTest, DoModalReturnsTheEndDialogCodeWhileOtherTimersTick) {
 
 TEST_F(DialogModalTest, AnOwnedDialogIsModalToItsOwnersWindow) {
     RecorderWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 400, 300), nullptr, 0));
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 400, 300),
+                               nullptr, 0));
     FormDialog dialog(&owner);
     Qt::WindowModality modality = Qt::NonModal;
     AnswerNextModal([&](QWidget* modal) {
@@ -181,7 +185,8 @@ TEST_F(DialogModalTest, EndDialogInsideInitDialogReturnsAtOnce) {
 
 TEST_F(DialogModalTest, ModelessEndDialogHidesTheWindow) {
     RecorderWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 400, 300), nullptr, 0));
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 400, 300),
+                               nullptr, 0));
     FormDialog dialog;
     ASSERT_TRUE(dialog.Create(kFormTemplate, &owner));
     dialog.ShowWindow(SW_SHOW);

@@ -1,9 +1,11 @@
 // Dialogs from templates: dialog units to pixels, a child dialog inside its parent, the controls
 // at their places with their initial lists, WM_INITDIALOG once every control exists, and the
 // focus on the first tab stop.
-#include <QWidget>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
 
 #include "platform/qt_handles.h"
 #include "tests/platform/dialog_test_templates.h"
@@ -48,7 +50,8 @@ public:
 
     BOOL OnInitDialog() override {
         ++initCount;
-        for (int id : {kNameList, kFrame, kEmotionList, kPlaceholder}) controlsAtInit.push_back(GetDlgItem(id) != nullptr);
+        for (int id : {kNameList, kFrame, kEmotionList, kPlaceholder})
+            controlsAtInit.push_back(GetDlgItem(id) != nullptr);
         return CDialog::OnInitDialog();
     }
 };
@@ -57,7 +60,8 @@ class DialogTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTestTemplates();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "host", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 640, 480), nullptr, 0));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "host", WS_OVERLAPPED | WS_VISIBLE,
+                                      TestRect(0, 0, 640, 480), nullptr, 0));
     }
     static QRect Geometry(CWnd* wnd) { return WidgetFromHwnd(wnd->GetSafeHwnd())->geometry(); }
 
@@ -83,6 +87,10 @@ TEST_F(DialogTemplateTest, ControlsSitAtTheirTemplatePlaces) {
     EXPECT_EQ(Geometry(dialog.GetDlgItem(kPlaceholder)), QRect(2, 122, 227, 24));
     // a control without WS_VISIBLE is a hidden placeholder
     EXPECT_FALSE(dialog.GetDlgItem(kPlaceholder)->IsWindowVisible());
+    // every control has the dialog's font, as WM_SETFONT gives it
+    ASSERT_NE(dialog.GetFont(), nullptr);
+    EXPECT_EQ(dialog.GetDlgItem(kNameList)->GetFont(), dialog.GetFont());
+    EXPECT_EQ(dialog.GetDlgItem(kFrame)->GetFont(), dialog.GetFont());
     RECT units{1, 75, 152, 90};
     dialog.MapDialogRect(&units);
     EXPECT_EQ(CRect(units), CRect(2, 122, 228, 146));
@@ -115,6 +123,73 @@ TEST_F(DialogTemplateTest, PopupHasTheCaptionAndInitialListsAndFocusesTheFirstTa
     dialog.ShowWindow(SW_SHOW);
     widget->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == dialog.GetDlgItem(kEdit)->GetSafeHwnd(); }));
+}
+
+/// The chat window's name list: rows measured and drawn by itself, Tab to another control.
+class NameList : public CListBox {
+public:
+    int measures = 0;
+    int draws = 0;
+    CWnd* tabTarget = nullptr;
+
+    void MeasureItem(MEASUREITEMSTRUCT* measure) override {
+        ++measures;
+        measure->itemHeight = 15;
+    }
+    void DrawItem(DRAWITEMSTRUCT*) override { ++draws; }
+    void OnChar(UINT ch, UINT repeat, UINT flags) override {
+        CListBox::OnChar(ch, repeat, flags);
+        if (ch == VK_TAB && tabTarget) tabTarget->SetFocus();
+    }
+};
+
+class ChatLikeDialog : public CDialog {
+public:
+    NameList names;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        names.SubclassDlgItem(kNameList, this);
+        names.tabTarget = GetDlgItem(kEmotionList);
+        names.AddString("me");
+        names.AddString("Anne");
+        return TRUE;
+    }
+};
+
+TEST_F(DialogTemplateTest, ASubclassedOwnerDrawnListIsMeasuredOnceByItsObject) {
+    ChatLikeDialog dialog;
+    ASSERT_TRUE(dialog.Create(kChildTemplate, &m_parent));
+    dialog.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(WaitFor([&] { return dialog.names.draws >= 2; }));
+    EXPECT_EQ(dialog.names.measures, 1);
+    EXPECT_EQ(dialog.names.GetItemHeight(0), 15);
+}
+
+TEST_F(DialogTemplateTest, TabMovesTheFocusOnlyInsideATopLevelDialog) {
+    // in the chat window (a child dialog) Tab is the control's own business
+    ChatLikeDialog child;
+    ASSERT_TRUE(child.Create(kChildTemplate, &m_parent));
+    child.ShowWindow(SW_SHOW);
+    m_parent.widget()->activateWindow();
+    QWidget* names = WidgetFromHwnd(child.names.GetSafeHwnd());
+    names->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == names; }));
+    QTest::keyClick(names, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetFromHwnd(::GetDlgItem(child.GetSafeHwnd(), kEmotionList)));
+    child.DestroyWindow();
+
+    // in a pop-up dialog Tab goes to the next tab stop
+    CDialog form;
+    ASSERT_TRUE(form.Create(kFormTemplate, &m_parent));
+    form.ShowWindow(SW_SHOW);
+    QWidget* edit = WidgetFromHwnd(::GetDlgItem(form.GetSafeHwnd(), kEdit));
+    WidgetFromHwnd(form.GetSafeHwnd())->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetFromHwnd(::GetDlgItem(form.GetSafeHwnd(), kLinkEdit)));
 }
 
 TEST_F(DialogTemplateTest, UnknownTemplateFails) {

@@ -33,16 +33,17 @@ enum : int {
 };
 
 inline const DialogItem kChildItems[] = {
-    {kNameList, "LISTBOX", LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_VISIBLE, 0, "",
-     209, 12, 67, 78},
+    {kNameList, "LISTBOX",
+     LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_VISIBLE, 0, "", 209, 12,
+     67, 78},
     {kFrame, "STATIC", SS_SUNKEN, 0, "", 0, 15, 153, 62},
     {kEmotionList, "LISTBOX", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE, 0, "", 151, 12, 59, 78},
     {kPlaceholder, "STATIC", 0, 0, "", 1, 75, 151, 15},
 };
 
 /// The chat window's shape: a child dialog of 276 x 92 units.
-inline const DialogTemplate kChild = {kChildTemplate, WS_CHILD, 0, 0, 0, 276, 92, "", "MS Sans Serif", 8,
-                                      kChildItems, std::size(kChildItems)};
+inline const DialogTemplate kChild = {
+    kChildTemplate, WS_CHILD, 0, 0, 0, 276, 92, "", "MS Sans Serif", 8, kChildItems, std::size(kChildItems)};
 
 inline const DialogItem kFormItems[] = {
     {kLabel, "STATIC", SS_LEFT | WS_VISIBLE, 0, "&URL:", 7, 9, 30, 8},
@@ -53,7 +54,8 @@ inline const DialogItem kFormItems[] = {
     {kRadioB, "BUTTON", BS_AUTORADIOBUTTON | WS_VISIBLE, 0, "Verbose", 60, 50, 50, 10},
     {kCombo, "COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 0,
      "Yes\nNo\nAsk Me", 7, 64, 80, 60},
-    {kList, "LISTBOX", LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0, "", 110, 64, 60, 40},
+    {kList, "LISTBOX", LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0, "", 110,
+     64, 60, 40},
     {IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, "OK", 170, 7, 50, 14},
     {IDCANCEL, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, "Cancel", 170, 24, 50, 14},
 };
@@ -73,8 +75,8 @@ inline const DialogTemplate kForm = {kFormTemplate,
                                      std::size(kFormItems)};
 
 /// A pop-up with no controls at all.
-inline const DialogTemplate kEmpty = {kEmptyTemplate, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 40, "Empty",
-                                      "MS Sans Serif", 8, nullptr, 0};
+inline const DialogTemplate kEmpty = {kEmptyTemplate, WS_POPUP | WS_CAPTION, 0, 0,       0, 100, 40,
+                                      "Empty",        "MS Sans Serif",       8, nullptr, 0};
 
 inline void RegisterTestTemplates() {
     RegisterDialogTemplate(&kChild);

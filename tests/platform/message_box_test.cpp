@@ -2,13 +2,16 @@
 // button follow the set; a box is modal and other timers keep running while it waits.
 #include "platform/message_box.h"
 
+#include <gtest/gtest.h>
+
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
+#include "platform/qt_handles.h"
+#include "platform/win_app.h"
+#include "platform/wnd.h"
 #include "tests/platform/modal_answerer.h"
 
 using modal_test::AnswerNextModal;
@@ -30,16 +33,15 @@ TEST_P(MessageBoxButtons, ReturnsTheIdOfThePressedButton) {
     EXPECT_EQ(MessageBox(nullptr, "Question?", "Caption", row.type), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSets, MessageBoxButtons,
-                         ::testing::Values(ButtonCase{MB_OK, "OK", IDOK}, ButtonCase{MB_OKCANCEL, "OK", IDOK},
-                                           ButtonCase{MB_OKCANCEL, "Cancel", IDCANCEL},
-                                           ButtonCase{MB_YESNO, "&Yes", IDYES}, ButtonCase{MB_YESNO, "&No", IDNO},
-                                           ButtonCase{MB_YESNOCANCEL, "&Yes", IDYES},
-                                           ButtonCase{MB_YESNOCANCEL, "&No", IDNO},
-                                           ButtonCase{MB_YESNOCANCEL, "Cancel", IDCANCEL},
-                                           ButtonCase{MB_RETRYCANCEL, "&Retry", IDRETRY},
-                                           ButtonCase{MB_RETRYCANCEL, "Cancel", IDCANCEL},
-                                           ButtonCase{MB_ABORTRETRYIGNORE, "&Ignore", IDIGNORE}));
+INSTANTIATE_TEST_SUITE_P(
+    AllSets, MessageBoxButtons,
+    ::testing::Values(ButtonCase{MB_OK, "OK", IDOK}, ButtonCase{MB_OKCANCEL, "OK", IDOK},
+                      ButtonCase{MB_OKCANCEL, "Cancel", IDCANCEL}, ButtonCase{MB_YESNO, "&Yes", IDYES},
+                      ButtonCase{MB_YESNO, "&No", IDNO}, ButtonCase{MB_YESNOCANCEL, "&Yes", IDYES},
+                      ButtonCase{MB_YESNOCANCEL, "&No", IDNO}, ButtonCase{MB_YESNOCANCEL, "Cancel", IDCANCEL},
+                      ButtonCase{MB_RETRYCANCEL, "&Retry", IDRETRY},
+                      ButtonCase{MB_RETRYCANCEL, "Cancel", IDCANCEL},
+                      ButtonCase{MB_ABORTRETRYIGNORE, "&Ignore", IDIGNORE}));
 
 void PressEscape(QWidget* modal) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -96,12 +98,10 @@ TEST(MessageBox, ShowsTextCaptionIconAndDefaultButton) {
 }
 
 TEST(MessageBox, IconsFollowTheType) {
-    const std::pair<UINT, QMessageBox::Icon> rows[] = {{MB_ICONERROR, QMessageBox::Critical},
-                                                       {MB_ICONSTOP, QMessageBox::Critical},
-                                                       {MB_ICONEXCLAMATION, QMessageBox::Warning},
-                                                       {MB_ICONINFORMATION, QMessageBox::Information},
-                                                       {MB_ICONQUESTION, QMessageBox::Question},
-                                                       {MB_OK, QMessageBox::NoIcon}};
+    const std::pair<UINT, QMessageBox::Icon> rows[] = {
+        {MB_ICONERROR, QMessageBox::Critical},      {MB_ICONSTOP, QMessageBox::Critical},
+        {MB_ICONEXCLAMATION, QMessageBox::Warning}, {MB_ICONINFORMATION, QMessageBox::Information},
+        {MB_ICONQUESTION, QMessageBox::Question},   {MB_OK, QMessageBox::NoIcon}};
     for (const auto& [type, expected] : rows) {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         AnswerNextModal([&](QWidget* modal) {
@@ -123,7 +123,26 @@ TEST(MessageBox, TimersKeepTickingWhileTheBoxWaits) {
     EXPECT_GE(ticks, 3);
 }
 
-TEST(MessageBox, AfxMessageBoxHasTheApplicationNameAsCaption) {
+TEST(MessageBox, AnOwnedBoxIsModalToItsOwnersWindowOnly) {
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* ownerWindow = nullptr;
+    AnswerNextModal([&](QWidget* modal) {
+        modality = modal->windowModality();
+        ownerWindow = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        modal_test::FindButton(modal, QStringLiteral("OK"))->click();
+    });
+    EXPECT_EQ(
+        MessageBox(owner.GetSafeHwnd(), "No current connection.", "Not Connected", MB_OK | MB_ICONWARNING),
+        IDOK);
+    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_EQ(ownerWindow, WidgetFromHwnd(owner.GetSafeHwnd()));
+    owner.DestroyWindow();
+}
+
+TEST(MessageBox, AfxMessageBoxHasTheApplicationsNameAsCaption) {
     QString title;
     QApplication::setApplicationDisplayName(QStringLiteral("zelto test"));
     AnswerNextModal([&](QWidget* modal) {
@@ -132,6 +151,15 @@ TEST(MessageBox, AfxMessageBoxHasTheApplicationNameAsCaption) {
     });
     EXPECT_EQ(AfxMessageBox("Filename Too Long"), IDOK);
     EXPECT_EQ(title, QStringLiteral("zelto test"));
+
+    // with an application object, its name
+    CWinApp app{"zelto Netscape Plugin"};
+    AnswerNextModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        modal_test::FindButton(modal, QStringLiteral("OK"))->click();
+    });
+    EXPECT_EQ(AfxMessageBox("You are currently sending or receiving a file."), IDOK);
+    EXPECT_EQ(title, QStringLiteral("zelto Netscape Plugin"));
 }
 
 }  // namespace

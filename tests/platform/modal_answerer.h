@@ -3,15 +3,15 @@
 // timer looks for QApplication::activeModalWidget() and acts on it once it is there (and a
 // condition holds), retrying from the event loop until a deadline.
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 namespace modal_test {
 

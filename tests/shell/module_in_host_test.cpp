@@ -1,0 +1,54 @@
+// The built module in the real host: loaded by its entry points, it takes over the host's window,
+// shows the chat window with the chat document's title, and goes away cleanly.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+
+#include "tests/support/temp_home.h"
+
+namespace {
+
+constexpr int kHostBoundMs = 60000;
+
+class ModuleInHost : public TempHomeTest {
+protected:
+    QString WriteFile(const char* name, const QByteArray& content) {
+        const QString path = home.root() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+};
+
+TEST_F(ModuleInHost, ShowsTheChatWindowInTheHostsWindow) {
+    const QString document = WriteFile("demo.chat", "type zelto\ntitle Shell Demo Room\n");
+    const QString shot = home.root() + "/shot.png";
+    const QString script = WriteFile("run.script", "pause 200\nscreenshot " + shot.toUtf8() + "\nquit\n");
+
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", home.root());
+    host.setProcessEnvironment(environment);
+    host.start(ZELTO_BIN_DIR "/zelto-host",
+               {"--module", ZELTO_BIN_DIR "/npzelto.so", "--size", "640x400", "--script", script, document});
+    ASSERT_TRUE(host.waitForFinished(kHostBoundMs)) << "the host ends its script";
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << host.readAllStandardError().constData();
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
+
+    QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(640, 400));
+    // the chat window's controls and texts make more than a blank window
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 2);
+}
+
+}  // namespace

@@ -14,22 +14,21 @@ namespace {
 
 class MessageInfoFilter : public QObject {
 public:
+    /// Until the first input event: when the recording started.
+    MessageInfoFilter() : time(GetTickCount()) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->isInputEvent()) Record(*static_cast<QInputEvent*>(event));
         return QObject::eventFilter(watched, event);
     }
 
-    DWORD time = 0;
-    bool haveTime = false;
+    DWORD time;
     QPoint position;
     bool havePosition = false;
 
 private:
     void Record(const QInputEvent& input) {
-        if (input.timestamp() != 0) {
-            time = static_cast<DWORD>(input.timestamp());
-            haveTime = true;
-        }
+        if (input.timestamp() != 0) time = static_cast<DWORD>(input.timestamp());
         if (const auto* mouse = dynamic_cast<const QMouseEvent*>(&input)) {
             position = mouse->globalPosition().toPoint();
             havePosition = true;
@@ -60,7 +59,7 @@ Q_COREAPP_STARTUP_FUNCTION(StartRecording)
 
 DWORD GetMessageTime() {
     MessageInfoFilter* filter = Filter();
-    return filter && filter->haveTime ? filter->time : GetTickCount();
+    return filter ? filter->time : GetTickCount();
 }
 
 DWORD GetMessagePos() {

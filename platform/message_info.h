@@ -5,9 +5,9 @@
 #include "platform/win_types.h"
 
 /// The time of the current message: the timestamp (milliseconds) of the latest input event the
-/// application dispatched, or GetTickCount() before the first one.
+/// application dispatched; before the first one, the tick count when the application started.
 DWORD GetMessageTime();
 /// The pointer's screen position at the current message: x in the low 16 bits, y in the high 16
-/// bits (each a signed 16-bit value), from the latest mouse event the application dispatched, or
-/// the pointer's position now before the first one.
+/// bits (each a signed 16-bit value), from the latest mouse event the application dispatched;
+/// before the first one, where the pointer is.
 DWORD GetMessagePos();

@@ -1,5 +1,6 @@
 #include "res/chat_resources.h"
 
+#include "res/priv_msg_dlg_template.h"
 #include "res/resource_tables.h"
 #include "res/small_dialog_templates.h"
 
@@ -17,5 +18,6 @@ void RegisterChatResources() {
     registered = true;
     RegisterStringTable(kChatStrings, kChatStringCount);
     for (const DialogTemplate* dialogTemplate : kTemplates) RegisterDialogTemplate(dialogTemplate);
+    RegisterPrivMsgDlgTemplate();
     RegisterSmallDialogTemplates();
 }

@@ -6,9 +6,12 @@
 // Dialog templates.
 inline constexpr UINT IDD_CHAT = 129;
 
-// Controls of the chat window's template.
+// Controls of the chat window's template, and the children it creates itself.
 enum : int {
+    IDC_TICKER = 111,
+    IDC_INPUT = 1000,
     IDC_NAMELIST = 1001,
+    IDC_DISPLAY = 1002,
     IDC_DISPLAY_FRAME = 1006,
     IDC_VERSION_LABEL = 1031,
     IDC_EMOTIONLIST = 1033,
@@ -29,6 +32,12 @@ enum : UINT {
     IDS_APP_TITLE = 57344,
     /// The module's full name, the first status text.
     IDS_FULL_NAME = 57345,
+    /// The home page's address, opened by the logo button.
+    IDS_HOME_PAGE = 57346,
+    /// The home page's host name, in the logo button's tooltip.
+    IDS_HOME_HOST = 57347,
+    /// The help page's address, opened by the help button.
+    IDS_HELP_PAGE = 57349,
     /// The client version text (with its trailing blank).
     IDS_CLIENT_VERSION = 57350,
 };

@@ -2,26 +2,923 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "dialogs/ask_dlg.h"
+#include "dialogs/open_url_dlg.h"
+#include "platform/bitmap.h"
+#include "platform/client_dc.h"
+#include "platform/cursor.h"
+#include "platform/data_exchange.h"
+#include "platform/drag_overlay.h"
+#include "platform/edit.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/paint_dc.h"
+#include "platform/pen.h"
 #include "platform/string_table.h"
-#include "platform/win_app.h"
+#include "protocol/file_transfer.h"
+#include "res/priv_msg_dlg_template.h"
 #include "res/resource_ids.h"
+#include "shell/browser_services.h"
 #include "shell/chat_state.h"
+#include "views/avatar_cache.h"
+#include "views/ticker_wnd.h"
 
 namespace {
 
-// The text that shows the window is alive until the views come.
-constexpr UINT IDC_STATUS_TEXT = 1200;
-constexpr int kStatusTop = 28;
+// ---- settings ----
+
+constexpr char kMainSection[] = "Main";
+constexpr char kInstallPathEntry[] = "InstallPath";
+constexpr char kCacheFolder[] = "/cache";
+constexpr char kYes[] = "Yes";
+constexpr char kNo[] = "No";
+constexpr char kShowNameListEntry[] = "Show Name List";
+constexpr char kShowEmotionListEntry[] = "Show Emotion List";
+
+/// A Yes/No switch of "Main" and where it goes.
+struct SwitchSetting {
+    const char* entry;
+    const char* defaultValue;
+    int ChatState::*field;
+};
+
+constexpr SwitchSetting kSwitchSettings[] = {
+    {"System Messages", kYes, &ChatState::m_showSystemMessages},
+    {kShowNameListEntry, kYes, &ChatState::m_showNameList},
+    {kShowEmotionListEntry, kNo, &ChatState::m_showEmotionList},
+    {"Show Avatars", kNo, &ChatState::m_showAvatars},
+    {"Ignore Movement", kNo, &ChatState::m_ignoreMovement},
+};
+
+/// A number of "Main" and where it goes.
+struct NumberSetting {
+    const char* entry;
+    int defaultValue;
+    int ChatState::*field;
+};
+
+constexpr NumberSetting kDelaySetting = {"Delay", 3, &ChatState::m_avatarDelay};
+constexpr SwitchSetting kMonitorSetting = {"Monitor", kNo, &ChatState::m_monitor};
+constexpr NumberSetting kDiskCacheSetting = {"Zelto Cache", 0, &ChatState::m_useDiskCache};
+constexpr SwitchSetting kSmartScrollSetting = {"Smart Scroll", kYes, &ChatState::m_smartScroll};
+
+// ---- connection defaults ----
+
+constexpr char kDefaultNickname[] = "MyNick";
+constexpr char kDefaultRealName[] = "MyName";
+constexpr char kDefaultUserId[] = "radavi";
+constexpr char kDefaultUserName[] = "MyName";
+constexpr char kDefaultPort[] = "6667";
+
+// ---- resources and sizes ----
+
+constexpr UINT kHandCursorId = 148;
+constexpr UINT kBandStripId = 219;
+constexpr UINT kNormalStripId = 182;
+constexpr UINT kPressedStripId = 180;
+constexpr UINT kHotStripId = 181;
+constexpr int kStripWidth = 336;
+constexpr int kBandHeight = 24;
+constexpr int kButtonHeight = 24;
+
+/// The ticker's class redraws on any size change and has a device context of its own.
+constexpr UINT kTickerClassStyle = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+constexpr int kCacheBudget = 1000000;
+constexpr int kDirectoryPathSize = 500;
+constexpr int kInputTextLimit = 1000;
+constexpr int kNameListExtent = 150;
+
+// The display: item events go to this window; the control flags of a read-only chat view.
+constexpr DWORD kDisplayControlFlags = 0x2410;
+constexpr RECT kDisplayInsets = {10, 0, 10, 0};
+constexpr int kDisplayInset = 2;
+
+// Layout (pixels).
+constexpr int kFrameMargin = 4;
+constexpr int kProgressTop = 2;
+constexpr int kProgressExtraHeight = 18;
+constexpr int kTickerLeft = 350;
+constexpr int kTickerRightMargin = 10;
+constexpr int kTickerExtraHeight = 20;
+constexpr int kSplitterHeight = 6;
+constexpr int kTickerRectSize = 10;
+
+// Status text (pixels).
 constexpr int kStatusMargin = 4;
+constexpr int kStatusCentre = 12;
+
+// Splitter (pixels).
+constexpr int kConfineTop = 70;
+constexpr int kConfineBottom = 30;
+constexpr int kConfineRight = 10000;
+constexpr int kDragBarHeight = 4;
+constexpr SIZE kDragFrameSize = {3, 3};
+
+// Timer.
+constexpr UINT kTimerPeriodMs = 20;
+constexpr int kMaxExtraTransferEvents = 1000;
+constexpr int kQueuedEventsToGoOn = 2;
+
+// Tooltips.
+constexpr int kTipBufferSize = 100;
+constexpr int kTipReshowMs = 10;
+constexpr int kTipInitialMs = 500;
+constexpr int kTipAutoPopMs = 10000;
+
+// Browser windows.
+constexpr char kDisplayWindow[] = "zeltodisplay";
+constexpr char kHelpWindow[] = "zeltohelp";
+
+constexpr char kWorldMapRequest[] = "\x01<begin>\n<worldmap>\n<end>\n";
+constexpr char kNotConnectedText[] =
+    "No current connection. Please select the connect button before using this option.";
+constexpr char kNotConnectedTitle[] = "Not Connected";
+
+// ---- module globals ----
+
+HHOOK g_keyboardHook = nullptr;
+/// The band strip; the three cell strips are the picture buttons' own.
+CBitmap* g_bandStrip = nullptr;
+/// The chat window, for the keyboard hook and the status functions.
+CChatDlg* g_chatWindow = nullptr;
+/// The extent of the status text drawn last; zero before the first.
+CSize g_statusExtent;
+
+// ---- helpers ----
+
+template <std::size_t N>
+void CopyField(char (&field)[N], const char* text) {
+    std::snprintf(field, N, "%s", text);
+}
+
+std::string ReadMainString(const char* entry, const char* defaultValue) {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileString(kMainSection, entry, defaultValue) : std::string(defaultValue);
+}
+
+int ReadMainNumber(const NumberSetting& setting) {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileInt(kMainSection, setting.entry, setting.defaultValue) : setting.defaultValue;
+}
+
+int ReadMainSwitch(const SwitchSetting& setting) {
+    return ReadMainString(setting.entry, setting.defaultValue) == kYes ? 1 : 0;
+}
+
+void WriteMainString(const char* entry, const char* value) {
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kMainSection, entry, value);
+}
+
+/// The installation path of the settings (the per-user data directory by default) with "/cache".
+std::string CacheDirectory() {
+    return ReadMainString(kInstallPathEntry, GetDefaultInstallPath().c_str()) + kCacheFolder;
+}
+
+int IsTransferRunning() {
+    return IsFileTransferSending() || IsFileTransferReceiving();
+}
+
+// ---- picture buttons ----
+
+/// Where a picture button sits in the band (and in the strips).
+struct ButtonPlace {
+    CStripButton CChatDlg::*button;
+    int id;
+    int x;
+    int width;
+    bool startsHidden;
+};
+
+constexpr ButtonPlace kButtonPlaces[] = {
+    {&CChatDlg::m_menuButton, IDC_MENUBTN, 0, 24, false},
+    {&CChatDlg::m_urlButton, IDC_URLBTN, 24, 24, false},
+    {&CChatDlg::m_messageButton, IDC_MSGBTN, 48, 24, false},
+    {&CChatDlg::m_mapButton, IDC_EVENTMAPBTN, 72, 24, true},
+    {&CChatDlg::m_askButton, IDC_ASKBTN, 96, 24, true},
+    {&CChatDlg::m_helpButton, IDC_HLPBTN, 120, 24, false},
+    {&CChatDlg::m_logoButton, IDC_LOGOBTN, 264, 72, false},
+};
+
+/// The commands handled here, by id.
+struct ButtonCommand {
+    UINT id;
+    void (CChatDlg::*handler)();
+};
+
+constexpr ButtonCommand kButtonCommands[] = {
+    {CChatDlg::ID_MENU_BUTTON, &CChatDlg::OnMenuButton},
+    {CChatDlg::ID_URL_BUTTON, &CChatDlg::OnUrlButton},
+    {CChatDlg::ID_LOGO_BUTTON, &CChatDlg::OnLogoButton},
+    {CChatDlg::ID_HELP_BUTTON, &CChatDlg::OnHelpButton},
+    {CChatDlg::ID_MESSAGE_BUTTON, &CChatDlg::OnMessageButton},
+    {CChatDlg::ID_ASK_BUTTON, &CChatDlg::OnAskButton},
+    {CChatDlg::ID_MAP_BUTTON, &CChatDlg::OnMapButton},
+    {CChatDlg::ID_TOGGLE_EMOTION_LIST, &CChatDlg::OnToggleEmotionList},
+    {CChatDlg::ID_TOGGLE_NAME_LIST, &CChatDlg::OnToggleNameList},
+};
+
+/// The tools of the tooltip control.
+constexpr int kToolIds[] = {
+    IDC_MENUBTN, IDC_URLBTN, IDC_LOGOBTN, IDC_MSGBTN, IDC_ASKBTN, IDC_EVENTMAPBTN, IDC_HLPBTN, IDC_PROGRESS,
+};
+
+// ---- keyboard hook ----
+
+/// The notification code of a command that comes from an accelerator key.
+constexpr WORD kAcceleratorCode = 1;
+
+constexpr UINT ID_REQUEST_EMOTIONS = 32831;
+
+/// An Alt+letter and the command it posts.
+struct HookKey {
+    UINT key;
+    UINT command;
+    bool toInputLine;
+};
+
+constexpr HookKey kHookKeys[] = {
+    {'A', ID_REQUEST_EMOTIONS, false},
+    {'E', CChatDlg::ID_TOGGLE_EMOTION_LIST, false},
+    {'G', CChatDlg::ID_URL_BUTTON, false},
+    {'M', CChatDlg::ID_MESSAGE_BUTTON, false},
+    {'N', CChatDlg::ID_TOGGLE_NAME_LIST, false},
+    {'R', CChatInput::ID_INSERT_URL, true},
+    {'S', CChatInput::ID_INSERT_SOUND, true},
+};
+
+LRESULT KeyboardHookProc(int code, WPARAM key, LPARAM flags) {
+    if (code < 0) return CallNextHookEx(g_keyboardHook, code, key, flags);
+    const bool altDown = (static_cast<DWORD>(flags) & KF_ALTDOWN_BIT) != 0;
+    const bool released = (static_cast<DWORD>(flags) & KF_UP_BIT) != 0;
+    CChatDlg* chatDlg = g_chatWindow;
+    if (!altDown || released || chatDlg == nullptr || !chatDlg->IsInputFocused()) return 0;
+    const HookKey* row = std::find_if(std::begin(kHookKeys), std::end(kHookKeys),
+                                      [key](const HookKey& entry) { return entry.key == key; });
+    if (row == std::end(kHookKeys)) return 0;
+    CWnd* target = row->toInputLine ? static_cast<CWnd*>(&chatDlg->m_inputLine) : chatDlg;
+    target->PostMessage(WM_COMMAND, MAKEWPARAM(row->command, kAcceleratorCode), 0);
+    return 1;
+}
+
+}  // namespace
+
+// ---- construction ----
+
+CChatDlg::CChatDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent), m_chatSocket(1) {
+    CreateCacheDirectory();
+    CStripButton::s_normalStrip = new CBitmap;
+    CStripButton::s_pressedStrip = new CBitmap;
+    CStripButton::s_hotStrip = new CBitmap;
+    g_bandStrip = new CBitmap;
+
+    m_dragging = 0;
+    m_firstMove = 0;
+    m_state = GetChatState();
+    g_chatWindow = this;
+    m_keptTail = nullptr;
+    m_initialised = 0;
+    m_connectPending = 0;
+    m_currentProtocol = &m_roomEngine;
+
+    RegisterTickerClass();
+    m_state->m_chatDlg = this;
+    m_state->m_toolTip = nullptr;
+    ReadSettings();
+    SetConnectionDefaults();
+    CreateTickerAndCache();
+
+    m_chatDisplay.m_chatState = m_state;
+    m_waitingForUrl = 0;
+    Create(templateId, parent);
+}
+
+void CChatDlg::CreateCacheDirectory() {
+    char savedDirectory[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectory(sizeof savedDirectory, savedDirectory);
+    CreateDirectoryPath(CacheDirectory().c_str());
+    if (length > 0 && length < sizeof savedDirectory) SetCurrentDirectory(savedDirectory);
+}
+
+void CChatDlg::RegisterTickerClass() {
+    m_state->m_cursor = LoadCursor(AfxGetInstanceHandle(), kHandCursorId);
+    m_tickerClassName = AfxRegisterWndClass(kTickerClassStyle, m_state->m_cursor, kWhite, TRUE);
+}
+
+void CChatDlg::ReadSettings() {
+    for (const SwitchSetting& setting : kSwitchSettings) m_state->*setting.field = ReadMainSwitch(setting);
+    m_state->*kDelaySetting.field = ReadMainNumber(kDelaySetting);
+    m_state->*kMonitorSetting.field = ReadMainSwitch(kMonitorSetting);
+    m_state->*kDiskCacheSetting.field = ReadMainNumber(kDiskCacheSetting);
+    m_state->*kSmartScrollSetting.field = ReadMainSwitch(kSmartScrollSetting);
+}
+
+void CChatDlg::SetConnectionDefaults() {
+    LoadString(AfxGetInstanceHandle(), IDS_CLIENT_VERSION, m_state->m_clientVersion, CHAT_FIELD_SIZE);
+    CopyField(m_state->m_nickname, kDefaultNickname);
+    CopyField(m_state->m_realName, kDefaultRealName);
+    CopyField(m_state->m_userId, kDefaultUserId);
+    CopyField(m_state->m_channel, "");
+    CopyField(m_state->m_userName, kDefaultUserName);
+    CopyField(m_state->m_room, "");
+    m_state->m_following = 0;
+    m_state->m_protocolType = PROTOCOL_ROOM;
+    CopyField(m_state->m_title, "");
+    CopyField(m_state->m_serverHost, "");
+    CopyField(m_state->m_password, "");
+    CopyField(m_state->m_serverPort, kDefaultPort);
+}
+
+void CChatDlg::CreateTickerAndCache() {
+    m_ticker = new CTickerWnd(m_state);
+    m_avatarCache = new CAvatarCache(m_state);
+    m_avatarCache->SetCacheDir(CacheDirectory().c_str(), kCacheBudget);
+    m_avatarCache->LoadSettings();
+}
+
+int CChatDlg::CreateDirectoryPath(const char* path) {
+    char buffer[kDirectoryPathSize];
+    const int length = std::snprintf(buffer, sizeof buffer, "%s", path);
+    // a path cut short would make a directory nobody asked for
+    if (length < 0 || length >= kDirectoryPathSize) return 1;
+    // every level below the root, then the whole path
+    for (int i = 1; i < length; ++i) {
+        if (buffer[i] != '/') continue;
+        buffer[i] = '\0';
+        CreateDirectory(buffer);
+        buffer[i] = '/';
+    }
+    CreateDirectory(buffer);
+    return 1;
+}
+
+// ---- initialisation ----
+
+BOOL CChatDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    DragAcceptFiles(TRUE);
+    InstallKeyboardHook();
+
+    g_bandStrip->LoadBitmap(kBandStripId);
+    CStripButton::s_normalStrip->LoadBitmap(kNormalStripId);
+    CStripButton::s_pressedStrip->LoadBitmap(kPressedStripId);
+    CStripButton::s_hotStrip->LoadBitmap(kHotStripId);
+
+    SubclassPictureButtons();
+    TakeTemplateRects();
+    CreateDisplay();
+    CreateInputLine();
+    m_ticker->Create(m_tickerClassName.c_str(), "", WS_CHILD, CRect(0, 0, kTickerRectSize, kTickerRectSize), this,
+                     IDC_TICKER);
+
+    m_initialised = 1;
+    Relayout();
+    m_nameListBox.SetHorizontalExtent(kNameListExtent);
+    FillChatState();
+
+    m_chatSocket.SetNotifyWindow(m_hWnd);
+    m_chatDisplay.ApplyProfileFont();
+    m_inputLine.ApplyFont();
+    ShowStatusText(LoadStringText(IDS_FULL_NAME).c_str(), 0);
+    CreateToolTips();
+    return TRUE;
+}
+
+void CChatDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PROGRESS, m_progress);
+    DDX_Control(dx, IDC_INPUT_PLACEHOLDER, m_inputPlaceholder);
+    DDX_Control(dx, IDC_VERSION_LABEL, m_versionLabel);
+    DDX_Control(dx, IDC_DISPLAY_FRAME, m_displayFrame);
+    DDX_Control(dx, IDC_EMOTIONLIST, m_emotionListBox);
+}
+
+void CChatDlg::InstallKeyboardHook() {
+    if (g_keyboardHook != nullptr) return;
+    g_keyboardHook = SetWindowsHookEx(WH_KEYBOARD, KeyboardHookProc, nullptr, GetCurrentThreadId());
+    if (g_keyboardHook == nullptr)
+        ::MessageBox(nullptr, "Keyboard hook failed.", "zelto Initialization", MB_OK);
+}
+
+void CChatDlg::SubclassPictureButtons() {
+    m_nameListBox.SubclassDlgItem(IDC_NAMELIST, this);
+    for (const ButtonPlace& place : kButtonPlaces) {
+        CStripButton& button = this->*place.button;
+        button.SubclassDlgItem(place.id, this);
+        button.m_stripX = place.x;
+        button.m_width = place.width;
+        button.m_height = kButtonHeight;
+        button.MoveWindow(place.x, 0, place.width, kButtonHeight, place.startsHidden ? FALSE : TRUE);
+    }
+}
+
+CRect CChatDlg::ChildRect(const CWnd& child) const {
+    CRect rect;
+    child.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    return rect;
+}
+
+void CChatDlg::TakeTemplateRects() {
+    CRect window;
+    GetWindowRect(&window);
+    m_dialogRect = CRect(0, 0, window.Width(), window.Height());
+    m_versionLabelRect = ChildRect(m_versionLabel);
+    m_stripOrigin = ChildRect(m_menuButton);
+    m_frameRect = ChildRect(m_displayFrame);
+    m_inputRect = ChildRect(m_inputPlaceholder);
+    m_nameListRect = ChildRect(m_nameListBox);
+    m_emotionListRect = ChildRect(m_emotionListBox);
+}
+
+void CChatDlg::CreateDisplay() {
+    CRect rect = m_frameRect;
+    rect.DeflateRect(kDisplayInset, kDisplayInset);
+    m_chatDisplay.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, rect, this,
+                         IDC_DISPLAY);
+    m_chatDisplay.SetNotifyFlags(STC_NOTIFY_ITEM_EVENTS);
+    m_chatDisplay.SetControlFlags(kDisplayControlFlags, TRUE);
+    m_chatDisplay.CacheDocument();
+    m_chatDisplay.SetTextInsets(kDisplayInsets);
+}
+
+void CChatDlg::CreateInputLine() {
+    m_inputLine.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, m_inputRect, this, IDC_INPUT);
+    m_inputLine.LimitText(kInputTextLimit);
+}
+
+void CChatDlg::FillChatState() {
+    m_state->m_socket = &m_chatSocket;
+    m_state->m_protocol = m_currentProtocol;
+    m_state->m_ircProtocol = &m_ircClient;
+    m_state->m_roomProtocol = &m_roomEngine;
+    m_state->m_display = &m_chatDisplay;
+    m_state->m_input = &m_inputLine;
+    m_state->m_userList = &m_nameListBox;
+    m_state->m_emotionList = &m_emotionListBox;
+}
+
+void CChatDlg::CreateToolTips() {
+    m_toolTips.Create(this);
+    m_toolTips.Activate(TRUE);
+    m_toolTips.SetDelayTime(TTDT_RESHOW, kTipReshowMs);
+    m_toolTips.SetDelayTime(TTDT_INITIAL, kTipInitialMs);
+    m_toolTips.SetDelayTime(TTDT_AUTOPOP, kTipAutoPopMs);
+    for (int id : kToolIds) m_toolTips.AddTool(GetDlgItem(id), LPSTR_TEXTCALLBACK);
+    m_state->m_toolTip = &m_toolTips;
+}
+
+// ---- destruction ----
+
+CChatDlg::~CChatDlg() {
+    if (g_keyboardHook != nullptr) UnhookWindowsHookEx(g_keyboardHook);
+    g_keyboardHook = nullptr;
+
+    delete CStripButton::s_normalStrip;
+    delete CStripButton::s_pressedStrip;
+    delete CStripButton::s_hotStrip;
+    delete g_bandStrip;
+    CStripButton::s_normalStrip = nullptr;
+    CStripButton::s_pressedStrip = nullptr;
+    CStripButton::s_hotStrip = nullptr;
+    g_bandStrip = nullptr;
+
+    if (m_state->m_privMsgDlgOpen) {
+        m_privMsgDlg.DestroyWindow();
+        m_state->m_privMsgDlgOpen = 0;
+    }
+    m_avatarCache->ReleaseAll();
+    delete m_avatarCache;
+    m_avatarCache = nullptr;
+    delete m_ticker;
+    m_ticker = nullptr;
+    m_chatSocket.CloseConnection();
+    DestroyWindow();
+    if (g_chatWindow == this) g_chatWindow = nullptr;
+    // a hot button is one of ours
+    CStripButton::s_pHotButton = nullptr;
+}
+
+BOOL CChatDlg::DestroyWindow() {
+    if (IsFileTransferReady()) {
+        StopFileTransfer();
+        KillTimer(CHAT_TIMER_ID);
+    }
+    return CDialog::DestroyWindow();
+}
+
+// ---- layout ----
+
+void CChatDlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    Relayout();
+}
+
+int CChatDlg::FrameRightEdge() const {
+    const int shownLists = (m_state->m_showNameList ? 1 : 0) + (m_state->m_showEmotionList ? 1 : 0);
+    if (shownLists == 2) return m_frameRect.right;
+    if (shownLists == 1) return m_emotionListRect.right;
+    return m_nameListRect.right;
+}
+
+void CChatDlg::Relayout() {
+    if (!m_initialised) return;
+    const CRect client(m_state->m_clientRect);
+    const int dx = client.right - m_dialogRect.right;
+    const int dy = client.bottom - m_dialogRect.bottom;
+    MoveWindow(client, TRUE);
+
+    const CRect frame(m_frameRect.left + kFrameMargin, m_stripOrigin.bottom + kFrameMargin,
+                      FrameRightEdge() + dx - kFrameMargin, m_frameRect.bottom + dy - kFrameMargin);
+
+    const CRect progress(m_versionLabelRect.left + dx, kProgressTop,
+                         m_versionLabelRect.left + dx + m_versionLabelRect.Width(),
+                         kProgressTop + m_versionLabelRect.top + kProgressExtraHeight);
+    m_progress.MoveWindow(progress, FALSE);
+    m_versionLabel.MoveWindow(progress, FALSE);
+
+    m_ticker->MoveWindow(kTickerLeft, 0, client.right - kTickerLeft - kTickerRightMargin,
+                         m_versionLabelRect.top + kTickerExtraHeight);
+    m_ticker->ShowWindow(SW_SHOW);
+
+    m_displayFrame.MoveWindow(frame);
+    CRect display = frame;
+    display.DeflateRect(kDisplayInset, kDisplayInset);
+    m_chatDisplay.MoveWindow(display);
+
+    const int inputTop = m_inputRect.top + dy;
+    const CRect input(frame.left - 1, inputTop, frame.right, inputTop + m_inputRect.Height());
+    m_inputLine.MoveWindow(input);
+
+    m_hitRect = CRect(input.left, input.top - kSplitterHeight, frame.right, input.top);
+    m_dragBarRect = m_hitRect;
+
+    const CRect names(m_nameListRect.left + dx, frame.top, m_nameListRect.left + dx + m_nameListRect.Width(),
+                      input.bottom);
+    m_nameListBox.MoveWindow(names);
+    m_nameListBox.ShowWindow(m_state->m_showNameList ? SW_SHOW : SW_HIDE);
+
+    m_versionLabel.ShowWindow(SW_HIDE);
+    m_progress.ShowWindow(IsTransferRunning() ? SW_SHOW : SW_HIDE);
+    PlaceEmotionList(names);
+}
+
+void CChatDlg::PlaceEmotionList(const CRect& nameList) {
+    if (m_state->m_protocolType != PROTOCOL_ROOM || !m_state->m_showEmotionList) {
+        m_emotionListBox.ShowWindow(SW_HIDE);
+        return;
+    }
+    const int dx = m_state->m_clientRect.right - m_dialogRect.right;
+    CRect rect = nameList;
+    if (m_state->m_showNameList) {
+        rect.left = m_emotionListRect.left + dx;
+        rect.right = rect.left + m_emotionListRect.Width();
+    }
+    m_emotionListBox.MoveWindow(rect);
+    m_emotionListBox.ShowWindow(SW_SHOW);
+}
+
+// ---- status text and tooltips ----
+
+void CChatDlg::ShowStatusText(const char* text, int force) {
+    if (!force && IsTransferRunning()) return;
+    CDC* dc = GetDC();
+    if (dc == nullptr) return;
+    const CSize extent = dc->GetTextExtent(text);
+    CRect window;
+    GetWindowRect(&window);
+    const int width = window.Width();
+    if (g_statusExtent.cx != 0 || g_statusExtent.cy != 0)
+        dc->FillSolidRect(width - g_statusExtent.cx - kStatusMargin, 0, g_statusExtent.cx, kBandHeight, kWhite);
+    g_statusExtent = extent;
+    dc->SetTextColor(kBlack);
+    dc->SetBkColor(kWhite);
+    dc->TextOut(width - extent.cx - kStatusMargin, kStatusCentre - extent.cy / 2, text);
+    ReleaseDC(dc);
+}
+
+BOOL CChatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header != nullptr && header->code == TTN_NEEDTEXT &&
+        OnToolTipNeedText(static_cast<UINT>(wParam), header, result))
+        return TRUE;
+    return CDialog::OnNotify(wParam, lParam, result);
+}
+
+BOOL CChatDlg::OnToolTipNeedText(UINT, NMHDR* header, LRESULT* result) {
+    auto* info = reinterpret_cast<TOOLTIPTEXT*>(header);
+    if (!(info->uFlags & TTF_IDISHWND)) return FALSE;
+    CWnd* tool = CWnd::FromHandle(reinterpret_cast<HWND>(header->idFrom));
+    if (tool == nullptr) return FALSE;
+    static char s_tipText[kTipBufferSize];
+    switch (tool->GetDlgCtrlID()) {
+        case IDC_LOGOBTN:
+            CopyField(s_tipText, ("Goto " + LoadStringText(IDS_HOME_HOST)).c_str());
+            break;
+        case IDC_MSGBTN:
+            CopyField(s_tipText, "Send Private Message");
+            break;
+        case IDC_HLPBTN:
+            CopyField(s_tipText, "Help");
+            break;
+        case IDC_URLBTN:
+            CopyField(s_tipText, "Open URL");
+            break;
+        case IDC_ASKBTN:
+            CopyField(s_tipText, "Submit a question");
+            break;
+        case IDC_EVENTMAPBTN:
+            CopyField(s_tipText, ("View a map of " + std::string(m_state->m_title)).c_str());
+            break;
+        case IDC_MENUBTN:
+            CopyField(s_tipText, "Open Menu");
+            break;
+        case IDC_PROGRESS:
+            if (IsFileTransferSending())
+                std::snprintf(s_tipText, sizeof s_tipText, "Sending %s. (%d of %d bytes sent)",
+                              GetFileTransferPath(), static_cast<int>(GetFileTransferBytesMoved()),
+                              static_cast<int>(GetFileTransferSize()));
+            else if (IsFileTransferReceiving())
+                std::snprintf(s_tipText, sizeof s_tipText, "Receiving %s. (%d of %d bytes received)",
+                              GetFileTransferPath(), static_cast<int>(GetFileTransferBytesMoved()),
+                              static_cast<int>(GetFileTransferSize()));
+            else
+                CopyField(s_tipText, "Idle transfer.");
+            break;
+        default:
+            return FALSE;
+    }
+    info->lpszText = s_tipText;
+    info->hinst = AfxGetResourceHandle();
+    if (result != nullptr) *result = 0;
+    return TRUE;
+}
+
+// ---- keyboard ----
+
+int CChatDlg::IsInputFocused() const {
+    const HWND focus = ::GetFocus();
+    return focus != nullptr && focus == m_inputLine.GetSafeHwnd() ? 1 : 0;
+}
+
+// ---- band ----
+
+void CChatDlg::OnPaint() {
+    CPaintDC dc(this);
+    PaintBand();
+    if (m_state->m_serverVersion[0] != '\0') m_mapButton.ShowWindow(SW_SHOW);
+    PaintEtchedLine(&dc);
+    PaintSunkenFrame(&dc);
+}
+
+void CChatDlg::PaintBand() {
+    CDC* dc = GetDC();
+    if (dc == nullptr) return;
+    CRect window;
+    GetWindowRect(&window);
+    dc->FillSolidRect(m_stripOrigin.left, m_stripOrigin.top, window.Width(), kBandHeight, kWhite);
+    CDC memory;
+    memory.CreateCompatibleDC(dc);
+    CBitmap* previous = memory.SelectObject(g_bandStrip);
+    dc->BitBlt(m_stripOrigin.left, m_stripOrigin.top, kStripWidth, kBandHeight, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(previous);
+    memory.DeleteDC();
+    ReleaseDC(dc);
+}
+
+void CChatDlg::PaintEtchedLine(CDC* dc) {
+    CPen grey(PS_SOLID, 1, kGrey);
+    CPen white(PS_SOLID, 1, kWhite);
+    CRect window;
+    GetWindowRect(&window);
+    CRect urlButton;
+    m_urlButton.GetWindowRect(&urlButton);
+    const int y = urlButton.bottom - window.top;
+    CPen* previous = dc->SelectObject(&grey);
+    dc->MoveTo(0, y);
+    dc->LineTo(window.Width(), y);
+    dc->SelectObject(&white);
+    dc->MoveTo(0, y + 1);
+    dc->LineTo(window.Width(), y + 1);
+    dc->SelectObject(previous);
+}
+
+void CChatDlg::PaintSunkenFrame(CDC* dc) {
+    CPen white(PS_SOLID, 1, kWhite);
+    CPen grey(PS_SOLID, 1, kGrey);
+    CPen black(PS_SOLID, 1, kBlack);
+    CRect frame = ChildRect(m_displayFrame);
+    const int l = frame.left;
+    const int t = frame.top;
+    const int r = frame.right - 1;
+    const int b = frame.bottom - 1;
+    CPen* previous = dc->SelectObject(&white);
+    dc->MoveTo(l, b);
+    dc->LineTo(r + 1, b);
+    dc->MoveTo(r, t);
+    dc->LineTo(r, b);
+    dc->SelectObject(&grey);
+    dc->MoveTo(l, t);
+    dc->LineTo(r, t);
+    dc->MoveTo(l, t);
+    dc->LineTo(l, b);
+    dc->SelectObject(&black);
+    dc->MoveTo(l + 1, t + 1);
+    dc->LineTo(r - 1, t + 1);
+    dc->MoveTo(l + 1, t + 1);
+    dc->LineTo(l + 1, b - 1);
+    dc->SelectObject(previous);
+}
+
+// ---- commands ----
+
+BOOL CChatDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // a click, or the same id from the menu or the keyboard hook (no control window)
+    if (lParam == 0 || HIWORD(wParam) == BN_CLICKED) {
+        const UINT id = LOWORD(wParam);
+        const ButtonCommand* row = std::find_if(std::begin(kButtonCommands), std::end(kButtonCommands),
+                                                [id](const ButtonCommand& entry) { return entry.id == id; });
+        if (row != std::end(kButtonCommands)) {
+            (this->*row->handler)();
+            return TRUE;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CChatDlg::OnMenuButton() {}
+
+void CChatDlg::OnUrlButton() {
+    COpenUrlDlg dialog;
+    if (dialog.DoModal() != IDOK) m_inputLine.SetFocus();
+}
+
+void CChatDlg::OpenPage(UINT addressId, const char* target) {
+    m_inputLine.SetFocus();
+    const std::string address = LoadStringText(addressId);
+    NPN_GetURL(address.c_str(), target);
+}
+
+void CChatDlg::OnLogoButton() {
+    OpenPage(IDS_HOME_PAGE, kDisplayWindow);
+}
+
+void CChatDlg::OnHelpButton() {
+    OpenPage(IDS_HELP_PAGE, kHelpWindow);
+}
+
+void CChatDlg::OnMessageButton() {
+    if (m_state->m_socket == nullptr || !m_state->m_socket->m_connected) {
+        ::MessageBox(m_hWnd, kNotConnectedText, kNotConnectedTitle, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (m_state->m_privMsgDlgOpen) {
+        ::PostMessage(m_privMsgDlg.GetSafeHwnd(), WM_SETFOCUS, reinterpret_cast<WPARAM>(m_messageButton.GetSafeHwnd()),
+                      0);
+        return;
+    }
+    m_privMsgDlg.Create(IDD_PRIV_MSG, this);
+    m_state->m_privMsgDlgOpen = 1;
+}
+
+void CChatDlg::OnAskButton() {
+    CAskDlg dialog;
+    if (m_state->m_socket != nullptr && m_state->m_socket->m_connected)
+        dialog.DoModal();
+    else
+        ::MessageBox(m_hWnd, kNotConnectedText, kNotConnectedTitle, MB_OK | MB_ICONWARNING);
+    m_inputLine.SetFocus();
+}
+
+void CChatDlg::OnMapButton() {
+    m_state->m_protocol->SendRaw(kWorldMapRequest);
+}
+
+void CChatDlg::ToggleList(int* shown, const char* entry) {
+    *shown = *shown == 0 ? 1 : 0;
+    WriteMainString(entry, *shown ? kYes : kNo);
+    Relayout();
+    m_inputLine.SetFocus();
+    Invalidate(TRUE);
+}
+
+void CChatDlg::OnToggleEmotionList() {
+    ToggleList(&m_state->m_showEmotionList, kShowEmotionListEntry);
+}
+
+void CChatDlg::OnToggleNameList() {
+    ToggleList(&m_state->m_showNameList, kShowNameListEntry);
+}
+
+// ---- splitter ----
+
+BOOL CChatDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    if (hitTest != HTCLIENT || wnd != this) return CDialog::OnSetCursor(wnd, hitTest, message);
+    CPoint point;
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    if (m_hitRect.PtInRect(point)) {
+        if (m_sizeCursor == nullptr) m_sizeCursor = LoadCursor(nullptr, IDC_SIZENS);
+        ::SetCursor(m_sizeCursor);
+    } else {
+        // the resize shape must not stay once the pointer has left the bar
+        ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    }
+    return TRUE;
+}
+
+void CChatDlg::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_hitRect.PtInRect(point)) {
+        CDialog::OnLButtonDown(flags, point);
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    const CRect confine(0, client.top + kConfineTop, kConfineRight, client.bottom - kConfineBottom);
+    ClipCursor(&confine);
+    m_dragging = 1;
+    m_firstMove = 1;
+    SetCapture();
+}
+
+void CChatDlg::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_dragging) {
+        CDialog::OnMouseMove(flags, point);
+        return;
+    }
+    const CRect bar(m_dragBarRect.left, point.y, m_dragBarRect.right, point.y + kDragBarHeight);
+    DrawDragRectOver(this, &bar, kDragFrameSize, m_firstMove ? nullptr : &m_dragBarRect, kDragFrameSize);
+    m_dragBarRect = bar;
+    m_firstMove = 0;
+}
+
+void CChatDlg::OnLButtonUp(UINT flags, CPoint point) {
+    if (!m_dragging) {
+        CDialog::OnLButtonUp(flags, point);
+        return;
+    }
+    m_dragging = 0;
+    ReleaseCapture();
+    ClipCursor(nullptr);
+    // the bar lies above the children: the repaint below would not take it away
+    if (!m_firstMove) DrawDragRectOver(this, nullptr, kDragFrameSize, &m_dragBarRect, kDragFrameSize);
+
+    CRect input = ChildRect(m_inputLine);
+    input.top = m_dragBarRect.top + 1;
+    m_inputLine.MoveWindow(input);
+    CRect frame = ChildRect(m_displayFrame);
+    frame.bottom = m_dragBarRect.top;
+    m_displayFrame.MoveWindow(frame);
+    frame.DeflateRect(kDisplayInset, kDisplayInset);
+    m_chatDisplay.MoveWindow(frame);
+
+    m_firstMove = 1;
+    m_hitRect = m_dragBarRect;
+    Invalidate(TRUE);
+}
+
+// ---- timer ----
+
+void CChatDlg::OnTimer(UINT_PTR id) {
+    KillTimer(CHAT_TIMER_ID);
+    if (CStripButton* hot = CStripButton::s_pHotButton) {
+        CPoint cursor;
+        GetCursorPos(&cursor);
+        CRect rect;
+        hot->GetWindowRect(&rect);
+        if (!rect.PtInRect(cursor)) {
+            hot->DrawNormal();
+            CStripButton::s_pHotButton = nullptr;
+        }
+    }
+    if (IsFileTransferReady()) {
+        RunFileTransferEvent();
+        for (int more = 0; more < kMaxExtraTransferEvents && IsFileTransferReady() &&
+                           GetFileTransferEventCount() >= kQueuedEventsToGoOn;
+             ++more)
+            RunFileTransferEvent();
+    }
+    SetTimer(CHAT_TIMER_ID, kTimerPeriodMs);
+    CDialog::OnTimer(id);
+}
+
+// ---- the chat document and downloads (their full handling comes with the connection) ----
+
+namespace {
 
 constexpr char kTypeKeyword[] = "type";
 constexpr char kTitleKeyword[] = "title";
 constexpr char kRoomTypeWord[] = "zelto";
-constexpr int kLineSize = 256;
 
 // The value after a keyword at the start of line, blanks skipped, up to the line end (or the
 // next blank unless wholeLine); empty when the line is not the keyword's.
@@ -38,60 +935,35 @@ std::string ValueOf(const char* line, const char* keyword, bool wholeLine) {
 
 }  // namespace
 
-CChatDlg::CChatDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {
-    ChatState* state = GetChatState();
-    state->m_chatDlg = this;
-    state->m_toolTip = nullptr;
-    LoadString(AfxGetInstanceHandle(), IDS_CLIENT_VERSION, state->m_clientVersion, CHAT_FIELD_SIZE);
-    state->m_protocolType = PROTOCOL_ROOM;
-    Create(templateId, parent);
-}
-
-CChatDlg::~CChatDlg() = default;
-
-BOOL CChatDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_statusText.Create("STATIC", LoadStringText(IDS_FULL_NAME).c_str(), WS_CHILD | WS_VISIBLE,
-                        CRect(0, 0, 0, 0), this, IDC_STATUS_TEXT);
-    m_initialised = 1;
-    Relayout();
-    return TRUE;
-}
-
-void CChatDlg::OnSize(UINT type, int cx, int cy) {
-    CDialog::OnSize(type, cx, cy);
-    Relayout();
-}
-
 void CChatDlg::OpenChatFile(const char* path) {
     if (path == nullptr) return;
     FILE* file = std::fopen(path, "r");
     if (file == nullptr) return;
     std::string type;
     std::string title;
-    char line[kLineSize];
+    char line[CHAT_PATH_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         if (std::string value = ValueOf(line, kTypeKeyword, false); !value.empty()) type = value;
         if (std::string value = ValueOf(line, kTitleKeyword, true); !value.empty()) title = value;
     }
     std::fclose(file);
-    GetChatState()->m_protocolType = type == kRoomTypeWord ? PROTOCOL_ROOM : PROTOCOL_IRC;
-    ShowDocumentLine(("Chat document: " + (title.empty() ? std::string(path) : title)).c_str());
+
+    const int previousType = m_state->m_protocolType;
+    if (type == kRoomTypeWord) {
+        m_currentProtocol = &m_roomEngine;
+        m_state->m_protocolType = PROTOCOL_ROOM;
+    } else {
+        m_currentProtocol = &m_ircClient;
+        m_state->m_protocolType = PROTOCOL_IRC;
+        m_state->m_showEmotionList = 0;
+    }
+    m_state->m_protocol = m_currentProtocol;
+    if (!title.empty()) CopyField(m_state->m_title, title.c_str());
+    if (m_initialised && m_state->m_protocolType != previousType) Relayout();
+    ShowStatusText(title.empty() ? path : m_state->m_title, 0);
 }
 
 void CChatDlg::StoreDownloadedFile(const char*, const char*) {
-    GetChatState()->m_urlFetchTimedOut = 0;
-}
-
-void CChatDlg::Relayout() {
-    if (!m_initialised) return;
-    const CRect client(GetChatState()->m_clientRect);
-    MoveWindow(client, TRUE);
-    m_statusText.MoveWindow(kStatusMargin, kStatusTop, client.Width() - 2 * kStatusMargin,
-                            client.Height() - kStatusTop - kStatusMargin, TRUE);
-}
-
-void CChatDlg::ShowDocumentLine(const char* text) {
-    const std::string shown = LoadStringText(IDS_FULL_NAME) + "\n" + text;
-    m_statusText.SetWindowText(shown.c_str());
+    m_waitingForUrl = 0;
+    m_state->m_urlFetchTimedOut = 0;
 }

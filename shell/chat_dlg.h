@@ -1,29 +1,173 @@
 #pragma once
-// The main chat window: a modeless child dialog on template 129 inside the plug-in window.
-// For now it shows the module's name and the chat document it was given; the views, the
-// connection and the commands come with the full chat window.
+// The main chat window: a modeless child dialog on template 129 inside the plug-in window. It owns
+// the connection socket, both protocol objects and every view of the chat, reads the display
+// settings, lays its children out whenever the window changes size, draws the picture-button band
+// with a status text, runs the splitter between the display and the input line, and drives the
+// file-transfer engine from its timer.
+
+#include <string>
 
 #include "platform/dialog.h"
+#include "platform/static_ctrl.h"
+#include "platform/tool_tip_ctrl.h"
+#include "platform/win_app.h"
+#include "dialogs/priv_msg_dlg.h"
+#include "protocol/chat_socket.h"
+#include "protocol/irc_protocol.h"
+#include "protocol/room_protocol.h"
+#include "views/chat_input.h"
+#include "views/emotion_list_box.h"
+#include "views/pg_edit.h"
+#include "views/strip_button.h"
+#include "views/tip_progress_ctrl.h"
+#include "views/user_list_box.h"
+
+class CAvatarCache;
+class CTickerWnd;
+struct ChatState;
+
+/// The chat window's timer: the module's instance handle plus 1.
+inline const UINT_PTR CHAT_TIMER_ID = reinterpret_cast<UINT_PTR>(AfxGetInstanceHandle()) + 1;
 
 class CChatDlg : public CDialog {
 public:
-    /// Constructs and creates the modeless dialog on the template with the given parent.
+    /// Commands of the picture buttons and the list toggles; the keyboard hook and the popup menu
+    /// issue the same ids.
+    enum : UINT {
+        ID_LOGO_BUTTON = 1040,
+        ID_TOGGLE_NAME_LIST = 1041,
+        ID_TOGGLE_EMOTION_LIST = 1042,
+        ID_MESSAGE_BUTTON = 1043,
+        ID_HELP_BUTTON = 1046,
+        ID_URL_BUTTON = 1047,
+        ID_ASK_BUTTON = 1048,
+        ID_MAP_BUTTON = 1049,
+        ID_MENU_BUTTON = 1050,
+    };
+
+    /// Constructs the window's members, reads its settings and creates the modeless dialog on the
+    /// template with the given parent.
     CChatDlg(UINT templateId, CWnd* parent);
     ~CChatDlg() override;
 
+    /// Stops the transfer engine and the timer, then destroys the window.
+    BOOL DestroyWindow() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
-    void OnSize(UINT type, int cx, int cy) override;
 
     /// Reads the chat document at path; a NULL or unreadable path does nothing.
     virtual void OpenChatFile(const char* path);
     /// A finished download: the file at path fetched for url.
     virtual void StoreDownloadedFile(const char* path, const char* url);
-    /// Places the window in the plug-in window's client rectangle.
+    /// Places every child in the plug-in window's client rectangle (ChatState::m_clientRect).
     virtual void Relayout();
+    /// Shows a status text at the right of the band; while a transfer runs only a forced one.
+    virtual void ShowStatusText(const char* text, int force);
+
+    /// 1 when the window with the keyboard focus is the input line.
+    int IsInputFocused() const;
+    /// Creates every level of a directory path, ignoring errors; returns 1.
+    static int CreateDirectoryPath(const char* path);
+
+    // ---- messages ----
+
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    void OnTimer(UINT_PTR id) override;
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    /// The tooltip control asks for a tool's text.
+    BOOL OnToolTipNeedText(UINT id, NMHDR* header, LRESULT* result);
+
+    // ---- picture buttons and list toggles ----
+
+    void OnMenuButton();
+    void OnUrlButton();
+    void OnLogoButton();
+    void OnHelpButton();
+    void OnMessageButton();
+    void OnAskButton();
+    void OnMapButton();
+    void OnToggleEmotionList();
+    void OnToggleNameList();
+
+    // ---- members ----
+
+    int m_waitingForUrl = 0;
+    CAvatarCache* m_avatarCache = nullptr;
+    CTickerWnd* m_ticker = nullptr;
+    CRect m_dragBarRect;
+    CUserListBox m_nameListBox;
+    int m_dragging = 0;
+    int m_firstMove = 0;
+    HCURSOR m_sizeCursor = nullptr;
+    CRect m_hitRect;
+    std::string m_tickerClassName;
+    ChatState* m_state = nullptr;
+    CPrivMsgDlg m_privMsgDlg;
+    CChatSocket m_chatSocket;
+    CChatProtocol* m_currentProtocol = nullptr;
+    CIrcProtocol m_ircClient;
+    CRoomProtocol m_roomEngine;
+    CPGEdit m_chatDisplay;
+    CChatInput m_inputLine;
+    CRect m_stripOrigin;
+    CRect m_versionLabelRect;
+    CRect m_dialogRect;
+    CRect m_frameRect;
+    CRect m_inputRect;
+    CRect m_nameListRect;
+    CRect m_emotionListRect;
+    int m_initialised = 0;
+    int m_connectPending = 0;
+    char* m_keptTail = nullptr;
+    int m_keptLength = 0;
+    CStripButton m_menuButton;
+    CStripButton m_urlButton;
+    CStripButton m_logoButton;
+    CStripButton m_helpButton;
+    CStripButton m_messageButton;
+    CStripButton m_askButton;
+    CStripButton m_mapButton;
+    CTipProgressCtrl m_progress;
+    CStatic m_inputPlaceholder;
+    CStatic m_versionLabel;
+    CStatic m_displayFrame;
+    CEmotionListBox m_emotionListBox;
+    CToolTipCtrl m_toolTips;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
 
 private:
-    void ShowDocumentLine(const char* text);
+    // Construction and initialisation steps.
+    void CreateCacheDirectory();
+    void RegisterTickerClass();
+    void ReadSettings();
+    void SetConnectionDefaults();
+    void CreateTickerAndCache();
+    void InstallKeyboardHook();
+    void SubclassPictureButtons();
+    void TakeTemplateRects();
+    void CreateDisplay();
+    void CreateInputLine();
+    void FillChatState();
+    void CreateToolTips();
 
-    CWnd m_statusText;
-    int m_initialised = 0;
+    // Layout steps.
+    int FrameRightEdge() const;
+    void PlaceEmotionList(const CRect& nameList);
+
+    // Painting steps.
+    void PaintBand();
+    void PaintEtchedLine(CDC* dc);
+    void PaintSunkenFrame(CDC* dc);
+
+    void OpenPage(UINT addressId, const char* target);
+    void ToggleList(int* shown, const char* entry);
+    /// The rectangle of a child relative to this window's client area.
+    CRect ChildRect(const CWnd& child) const;
 };

@@ -1,0 +1,5 @@
+#include "views/emotion_list_box.h"
+
+CEmotionListBox::CEmotionListBox() = default;
+
+CEmotionListBox::~CEmotionListBox() = default;

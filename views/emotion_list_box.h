@@ -1,0 +1,11 @@
+#pragma once
+// The list of emotions. For now a plain list; the stored emotions, the server's list and the
+// commands come with the full emotion list.
+
+#include "platform/list_box.h"
+
+class CEmotionListBox : public CListBox {
+public:
+    CEmotionListBox();
+    ~CEmotionListBox() override;
+};

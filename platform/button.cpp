@@ -215,6 +215,7 @@ bool GroupBoxProc(QGroupBox* group, UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     if (auto* group = dynamic_cast<QGroupBox*>(widget))
         return GroupBoxProc(group, message, wParam, lParam, result);
     auto* button = dynamic_cast<QAbstractButton*>(widget);

@@ -20,14 +20,17 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole;
 constexpr LRESULT kError = CB_ERR;
+constexpr DWORD kKindMask = 0x3;
+constexpr int kVisibleEntries = 10;
+constexpr int kUnlimitedField = 32767;
 
 class ComboBoxWidget : public QComboBox {
 public:
     ComboBoxWidget(QWidget* parent, DWORD style) : QComboBox(parent), m_style(style) {
-        const DWORD kind = style & 0x3;
+        const DWORD kind = style & kKindMask;
         setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
         setInsertPolicy(QComboBox::NoInsert);
-        setMaxVisibleItems(10);
+        setMaxVisibleItems(kVisibleEntries);
         if (!(style & WS_TABSTOP)) setFocusPolicy(Qt::ClickFocus);
         connect(this, &QComboBox::activated, this, [this] { NotifyParent(this, CBN_SELCHANGE); });
         if (lineEdit()) {
@@ -113,7 +116,7 @@ public:
         NotifyParent(this, CBN_CLOSEUP);
     }
     void SetLimit(int limit) {
-        if (lineEdit()) lineEdit()->setMaxLength(limit > 0 ? limit : 32767);
+        if (lineEdit()) lineEdit()->setMaxLength(limit > 0 ? limit : kUnlimitedField);
     }
 
 protected:
@@ -279,6 +282,7 @@ bool FieldMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 bool ComboBoxProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* box = dynamic_cast<ComboBoxWidget*>(widget);
     if (!box) return false;
     return ListMessage(box, message, wParam, lParam, result) ||

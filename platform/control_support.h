@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/font.h"
+#include "platform/gdi_handle.h"
 #include "platform/qt_handles.h"
 #include "platform/win_types.h"
 #include "platform/wnd.h"
@@ -61,6 +63,15 @@ inline void NotifyParent(const QWidget* widget, UINT code) {
     if (!parent) return;
     ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(IdOf(widget), static_cast<int>(code)),
                   reinterpret_cast<LPARAM>(self));
+}
+
+/// WM_SETFONT (wParam: the CFont*): the control shows its text in that font. The generic
+/// processing records the font for GetFont.
+inline bool SetFontMessage(QWidget* widget, UINT message, WPARAM wParam, LRESULT* result) {
+    if (message != WM_SETFONT) return false;
+    if (auto* font = reinterpret_cast<CFont*>(wParam)) widget->setFont(QFontFromHfont(font->GetSafeHandle()));
+    *result = 0;
+    return true;
 }
 
 /// Tab moves the focus between controls only inside a top-level dialog (the dialog manager's

@@ -34,6 +34,7 @@ constexpr int kUnitsPerBaseX = 4;
 constexpr int kUnitsPerBaseY = 8;
 constexpr int kScreenDpi = 96;
 constexpr int kPointsPerInch = 72;
+constexpr int kTenths = 10;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int kAlphabetHalf = 26;
 
@@ -121,7 +122,8 @@ QWidget* CreateDialogWidget(const WindowCreateArgs& args) {
 }
 
 /// The default button of a dialog without a CDialog object: its BS_DEFPUSHBUTTON, else IDOK.
-bool DialogProc(QWidget* widget, UINT message, WPARAM, LPARAM, LRESULT* result) {
+bool DialogProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     if (message != DM_GETDEFID) return false;
     UINT id = IDOK;
     for (QObject* child : widget->children()) {
@@ -270,8 +272,12 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* par
     if (!CreateEx(dialogTemplate.exStyle, kDialogClass, dialogTemplate.caption, style, rect, parent, 0))
         return FALSE;
 
-    // 2. the template's font for the dialog and, inherited, its controls
-    WidgetFromHwnd(m_hWnd)->setFont(DialogFont(dialogTemplate.fontName, dialogTemplate.fontSize));
+    // 2. the template's font for the dialog and each of its controls
+    m_font.DeleteObject();
+    m_font.CreatePointFont(
+        (dialogTemplate.fontSize > 0 ? dialogTemplate.fontSize : 8) * kTenths,
+        dialogTemplate.fontName && *dialogTemplate.fontName ? dialogTemplate.fontName : "MS Sans Serif");
+    SetFont(&m_font, FALSE);
     CreateControls(dialogTemplate);
     return ::IsWindow(m_hWnd);
 }
@@ -289,6 +295,7 @@ void CDialog::CreateControls(const DialogTemplate& dialogTemplate) {
             ::CreateWindowEx(item.exStyle, item.kind, listed ? nullptr : item.text, item.style | WS_CHILD, x,
                              y, cx, cy, m_hWnd, static_cast<UINT>(item.id));
         if (!control) continue;
+        FromHandle(control)->SetFont(&m_font, FALSE);
         if (listed && item.text && *item.text) AddInitialEntries(control, item.kind, item.text);
         if (SameClass(item.kind, "BUTTON") && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             m_defId = static_cast<UINT>(item.id);

@@ -2,6 +2,7 @@
 // CDialog: a window built from a dialog template, run modeless (Create) or modal (DoModal).
 
 #include "platform/dialog_template.h"
+#include "platform/font.h"
 #include "platform/wnd.h"
 
 class CDataExchange;
@@ -99,6 +100,8 @@ private:
     void Initialise();
     void ShowAndFocus();
 
+    /// The template's font: the dialog's and every control's (WM_SETFONT).
+    CFont m_font;
     CSize m_baseUnits;
     UINT m_defId = IDOK;
     bool m_modal = false;

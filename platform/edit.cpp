@@ -518,6 +518,7 @@ bool StateMessage(EditControl* edit, UINT message, WPARAM wParam, LRESULT* resul
 }
 
 bool EditProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     EditControl* edit = EditOf(widget);
     if (!edit) return false;
     return TextMessage(edit, message, wParam, lParam, result) || ClipboardMessage(edit, message, result) ||

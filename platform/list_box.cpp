@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kTextIndent = 2;
 constexpr int kWheelRows = 3;
+constexpr int kWheelNotch = 120;
 constexpr int kClientEdge = 2;
 const QColor kBorderColour(0x80, 0x80, 0x80);
 
@@ -303,7 +304,7 @@ protected:
         if (event->button() == Qt::LeftButton && Count() > 0 && Notifies()) NotifyParent(this, LBN_DBLCLK);
     }
     void wheelEvent(QWheelEvent* event) override {
-        int steps = event->angleDelta().y() / 120;
+        int steps = event->angleDelta().y() / kWheelNotch;
         if (steps == 0 || Count() == 0) return;
         m_top -= steps * kWheelRows;
         ClampTop();
@@ -772,6 +773,7 @@ bool GeometryMessage(ListBoxWidget* list, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool ListBoxProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* list = dynamic_cast<ListBoxWidget*>(widget);
     if (!list) return false;
     return RowMessage(list, message, wParam, lParam, result) ||

@@ -10,6 +10,7 @@
 
 #include "platform/message_pump.h"
 #include "platform/qt_handles.h"
+#include "platform/win_app.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {
-    std::string caption = AnsiFromQString(QGuiApplication::applicationDisplayName());
+    // the application object's name, or the program's without one
+    std::string caption = AfxGetAppName();
+    if (caption.empty()) caption = AnsiFromQString(QGuiApplication::applicationDisplayName());
     return RunBox(nullptr, text, caption.c_str(), type);
 }

@@ -41,5 +41,6 @@ enum : UINT {
 /// to the application. A NULL caption shows "Error".
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
-/// The framework's application message box: no owner, the application's name as the caption.
+/// The framework's application message box: no owner, the application object's name as the
+/// caption (the program's name without an application object).
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);

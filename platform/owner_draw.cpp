@@ -27,7 +27,9 @@ void SendDrawItem(QWidget* control, UINT ctlType, UINT itemId, UINT action, UINT
     drawItem.hwndItem = self;
     drawItem.rcItem = RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
     drawItem.itemData = itemData;
+    // the device context carries the control's font, as the window system's does
     CDC* dc = MakeClientDc(self);
+    if (dc && wnd && wnd->GetFont()) dc->SelectObject(wnd->GetFont());
     drawItem.hDC = dc ? dc->GetSafeHdc() : nullptr;
     ::SendMessage(parent, WM_DRAWITEM, drawItem.CtlID, reinterpret_cast<LPARAM>(&drawItem));
     if (dc) ReleaseClientDc(dc);

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kTwipsPerPoint = 20;
 constexpr int kTwipsPerPixel = 15;
+constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr int kNoLimitMaximum = 65536;
 constexpr int kSingleLineMargin = 2;
 constexpr DWORD kAllCharMask =
@@ -66,7 +67,7 @@ CHARFORMAT FromQt(const QTextCharFormat& qt, const QFont& fallback) {
     format.dwMask = kAllCharMask;
     QFont font = qt.font().resolve(fallback);
     SetFace(format, font.family());
-    double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * kPointsPerPixel;
     format.yHeight = static_cast<LONG>(points * kTwipsPerPoint + 0.5);
     if (font.bold()) format.dwEffects |= CFE_BOLD;
     if (font.italic()) format.dwEffects |= CFE_ITALIC;
@@ -216,6 +217,14 @@ public:
         else
             mergeCurrentCharFormat(change);
         return TRUE;
+    }
+    /// WM_SETFONT: the font becomes the face and size of the default format.
+    void SetDefaultFont(const QFont& font) {
+        setFont(font);
+        CHARFORMAT change = FromQt(QTextCharFormat(), font);
+        change.dwMask = CFM_FACE | CFM_SIZE;
+        MergeFormat(m_default, change);
+        ApplyDefault();
     }
     const PARAFORMAT& Paragraph() const { return m_paragraph; }
     BOOL SetParagraph(const PARAFORMAT* format) {
@@ -479,6 +488,12 @@ bool FormatMessage(RichEditWidget* edit, UINT message, WPARAM wParam, LPARAM lPa
 bool RichEditProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* edit = dynamic_cast<RichEditWidget*>(widget);
     if (!edit) return false;
+    if (message == WM_SETFONT) {
+        if (auto* font = reinterpret_cast<CFont*>(wParam))
+            edit->SetDefaultFont(QFontFromHfont(font->GetSafeHandle()));
+        *result = 0;
+        return true;
+    }
     return TextMessage(edit, message, wParam, lParam, result) ||
            SelectionMessage(edit, message, wParam, lParam, result) ||
            ClipboardMessage(edit, message, wParam, result) ||

@@ -4,9 +4,8 @@
 
 #include <string>
 
+#include "platform/font.h"
 #include "platform/wnd.h"
-
-inline constexpr int LF_FACESIZE = 32;
 
 /// A character format: the fields named by dwMask are meant.
 struct CHARFORMAT {

@@ -155,6 +155,7 @@ QWidget* CreateStaticWidget(const WindowCreateArgs& args) {
 }
 
 bool StaticProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* label = dynamic_cast<StaticWidget*>(widget);
     if (!label) return false;
     switch (message) {

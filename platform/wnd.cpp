@@ -20,6 +20,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/control_classes.h"
 #include "platform/qt_cursor.h"
 #include "platform/qt_handles.h"
 #include "platform/surface.h"
@@ -162,6 +163,12 @@ bool ResolveClass(const char* className, WindowClassInfo* info) {
         return true;
     }
     const WindowClassInfo* found = FindWindowClassInfo(className);
+    if (!found) {
+        // The standard controls register themselves on first use; a bare Create of one may
+        // come before any dialog did that.
+        RegisterControlClasses();
+        found = FindWindowClassInfo(className);
+    }
     if (!found) return false;
     *info = *found;
     return true;

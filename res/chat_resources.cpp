@@ -2,6 +2,7 @@
 
 #include "res/priv_msg_dlg_template.h"
 #include "res/resource_tables.h"
+#include "res/small_dialog_templates.h"
 
 namespace {
 
@@ -18,4 +19,5 @@ void RegisterChatResources() {
     RegisterStringTable(kChatStrings, kChatStringCount);
     for (const DialogTemplate* dialogTemplate : kTemplates) RegisterDialogTemplate(dialogTemplate);
     RegisterPrivMsgDlgTemplate();
+    RegisterSmallDialogTemplates();
 }

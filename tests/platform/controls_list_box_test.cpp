@@ -284,6 +284,25 @@ TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredOnceAndDrawnByTheParent) {
     EXPECT_EQ(list.measures, 1);
 }
 
+/// An owner-drawn list without strings: its rows are numbers, ordered by CompareItem.
+class NumberList : public CListBox {
+public:
+    int CompareItem(COMPAREITEMSTRUCT* compare) override {
+        if (compare->itemData1 == compare->itemData2) return 0;
+        return compare->itemData1 < compare->itemData2 ? -1 : 1;
+    }
+};
+
+TEST_F(ListBoxTest, OwnerDrawnRowsWithoutStringsKeepTheirValuesInOrder) {
+    NumberList list;
+    Make(list, LBS_OWNERDRAWFIXED | LBS_SORT);
+    for (LPARAM value : {30, 10, 20}) list.AddString(reinterpret_cast<const char*>(value));
+    EXPECT_EQ(list.GetItemData(0), 10u);
+    EXPECT_EQ(list.GetItemData(1), 20u);
+    EXPECT_EQ(list.GetItemData(2), 30u);
+    EXPECT_EQ(list.FindStringExact(-1, reinterpret_cast<const char*>(LPARAM{20})), 1);
+}
+
 TEST_F(ListBoxTest, OwnerDrawnRowsRedrawWhenTheListIsInvalidated) {
     RecordingList list;
     Make(list, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 60);

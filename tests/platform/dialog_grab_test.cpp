@@ -7,8 +7,10 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "platform/dc.h"
 #include "platform/progress_ctrl.h"
 #include "platform/qt_handles.h"
+#include "platform/rich_edit_ctrl.h"
 #include "tests/platform/dialog_test_templates.h"
 #include "tests/platform/wnd_recorder.h"
 
@@ -41,6 +43,82 @@ TEST(DialogGrab, AFormWithItsControls) {
         EXPECT_TRUE(shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("dialog_form.png"))));
     }
     dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+/// A name list that draws its rows as the chat's user list does: highlight, text at 17.
+class DrawnNames : public CListBox {
+public:
+    void DrawItem(DRAWITEMSTRUCT* item) override {
+        CDC* dc = CDC::FromHandle(item->hDC);
+        if (!dc) return;
+        CRect row(item->rcItem);
+        const bool selected = item->itemState & ODS_SELECTED;
+        dc->FillSolidRect(&row, selected ? RGB(0, 0, 128) : RGB(255, 255, 255));
+        dc->SetTextColor(selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        dc->SetBkMode(TRANSPARENT);
+        std::string text;
+        GetText(static_cast<int>(item->itemID), text);
+        dc->TextOut(row.left + 17, row.top + 1, text.c_str());
+    }
+};
+
+class ChatShape : public CDialog {
+public:
+    DrawnNames names;
+    CRichEditCtrl input;
+    CProgressCtrl progress;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        names.SubclassDlgItem(kNameList, this);
+        for (const char* name : {"me", "Anne", "Bob", "Carl"}) names.AddString(name);
+        names.SetCurSel(2);
+        CRect place;
+        GetDlgItem(kPlaceholder)->GetWindowRect(&place);
+        ScreenToClient(&place);
+        input.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, place, this, 1000);
+        CHARFORMAT format;
+        format.dwMask = CFM_SIZE | CFM_FACE | CFM_COLOR | CFM_BOLD;
+        format.yHeight = 200;
+        std::snprintf(format.szFaceName, sizeof format.szFaceName, "%s", "Arial");
+        input.SetDefaultCharFormat(format);
+        input.SetWindowText("hello there, Bob");
+        progress.Create(WS_CHILD | WS_VISIBLE, CRect(260, 3, 400, 17), this, 1094);
+        progress.SetPos(40);
+        return TRUE;
+    }
+};
+
+TEST(DialogGrab, AChatShapedChildDialog) {
+    RegisterTestTemplates();
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, nullptr, "host", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 414, 150), nullptr, 0));
+    ChatShape dialog;
+    ASSERT_TRUE(dialog.Create(kChildTemplate, &host));
+    dialog.ShowWindow(SW_SHOW);
+    QWidget* widget = WidgetFromHwnd(host.GetSafeHwnd());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+    RECT bob;
+    dialog.names.GetItemRect(2, &bob);
+    // right of the name, where only the row's highlight is
+    const QPoint inBob(314 + bob.left + 80, 20 + bob.top + 3);
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        shot = widget->grab().toImage();
+        return shot.pixelColor(inBob) == QColor(0, 0, 128);
+    }));
+    if (const char* dir = std::getenv("ZELTO_GRAB_DIR")) {
+        EXPECT_TRUE(
+            shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("dialog_child.png"))));
+    }
+    dialog.DestroyWindow();
+    host.DestroyWindow();
 }
 
 }  // namespace

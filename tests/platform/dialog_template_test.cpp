@@ -87,6 +87,10 @@ TEST_F(DialogTemplateTest, ControlsSitAtTheirTemplatePlaces) {
     EXPECT_EQ(Geometry(dialog.GetDlgItem(kPlaceholder)), QRect(2, 122, 227, 24));
     // a control without WS_VISIBLE is a hidden placeholder
     EXPECT_FALSE(dialog.GetDlgItem(kPlaceholder)->IsWindowVisible());
+    // every control has the dialog's font, as WM_SETFONT gives it
+    ASSERT_NE(dialog.GetFont(), nullptr);
+    EXPECT_EQ(dialog.GetDlgItem(kNameList)->GetFont(), dialog.GetFont());
+    EXPECT_EQ(dialog.GetDlgItem(kFrame)->GetFont(), dialog.GetFont());
     RECT units{1, 75, 152, 90};
     dialog.MapDialogRect(&units);
     EXPECT_EQ(CRect(units), CRect(2, 122, 228, 146));

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/qt_handles.h"
+#include "platform/win_app.h"
 #include "platform/wnd.h"
 #include "tests/platform/modal_answerer.h"
 
@@ -141,7 +142,7 @@ TEST(MessageBox, AnOwnedBoxIsModalToItsOwnersWindowOnly) {
     owner.DestroyWindow();
 }
 
-TEST(MessageBox, AfxMessageBoxHasTheApplicationNameAsCaption) {
+TEST(MessageBox, AfxMessageBoxHasTheApplicationsNameAsCaption) {
     QString title;
     QApplication::setApplicationDisplayName(QStringLiteral("zelto test"));
     AnswerNextModal([&](QWidget* modal) {
@@ -150,6 +151,15 @@ TEST(MessageBox, AfxMessageBoxHasTheApplicationNameAsCaption) {
     });
     EXPECT_EQ(AfxMessageBox("Filename Too Long"), IDOK);
     EXPECT_EQ(title, QStringLiteral("zelto test"));
+
+    // with an application object, its name
+    CWinApp app{"zelto Netscape Plugin"};
+    AnswerNextModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        modal_test::FindButton(modal, QStringLiteral("OK"))->click();
+    });
+    EXPECT_EQ(AfxMessageBox("You are currently sending or receiving a file."), IDOK);
+    EXPECT_EQ(title, QStringLiteral("zelto Netscape Plugin"));
 }
 
 }  // namespace

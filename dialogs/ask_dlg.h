@@ -1,0 +1,19 @@
+#pragma once
+// CAskDlg: asks for a question and sends it to the room server as an "ask" line.
+
+#include "platform/dialog.h"
+#include "platform/edit.h"
+
+class CAskDlg : public CDialog {
+public:
+    explicit CAskDlg(CWnd* parent = nullptr);
+    ~CAskDlg() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    CEdit m_questionEdit;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// COpenUrlDlg: asks for an address and opens it in the browser window "zeltodisplay". The address
+// last opened is offered again, for as long as the module is loaded.
+
+#include "platform/dialog.h"
+#include "platform/edit.h"
+
+class COpenUrlDlg : public CDialog {
+public:
+    explicit COpenUrlDlg(CWnd* parent = nullptr);
+    ~COpenUrlDlg() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    CEdit m_urlEdit;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// CSendFileDlg: asks whom to send a dropped file to, from the rows of the chat window's user list.
+// The caller fills m_caption before the run and reads m_selectedUser after IDOK.
+
+#include <string>
+
+#include "platform/dialog.h"
+#include "platform/list_box.h"
+
+/// Size of the caption text (279 characters and the NUL).
+inline constexpr int SEND_FILE_CAPTION_SIZE = 280;
+
+class CSendFileDlg : public CDialog {
+public:
+    explicit CSendFileDlg(CWnd* parent = nullptr);
+    ~CSendFileDlg() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    /// A double click chooses the row and closes the dialog.
+    void OnDblClkUser();
+
+    /// Shown above the list ("Send: <path> to").
+    char m_caption[SEND_FILE_CAPTION_SIZE] = {};
+    /// The chosen row's text; empty when none was chosen.
+    std::string m_selectedUser;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    CListBox m_userListBox;
+
+private:
+    void CopyUserList();
+};

@@ -1,0 +1,26 @@
+// Alt+S posts its command to the input line, which runs the Insert Sound dialog, gets the tag at
+// its caret and takes the focus back. (Alt+R: insert_url_dlg_test.cpp, after the first run of
+// Insert URL, whose remembered texts belong to the module.)
+#include <QDir>
+#include <QFile>
+
+#include "platform/combo_box.h"
+#include "tests/dialogs/dialog_fixture.h"
+
+namespace dialog_test {
+namespace {
+
+TEST_F(DialogTest, InsertSoundCommandOfTheInputLine) {
+    const QString sounds = home.dataHome() + "/zelto/sounds";
+    ASSERT_TRUE(QDir().mkpath(sounds));
+    QFile cheer(sounds + "/CHEER.WAV");
+    ASSERT_TRUE(cheer.open(QIODevice::WriteOnly));
+    cheer.close();
+    RunInputCommand(CChatInput::ID_INSERT_SOUND,
+                    [](CWnd* d) { static_cast<CComboBox*>(d->GetDlgItem(IDC_SOUND_COMBO))->SetCurSel(0); });
+    EXPECT_EQ(input.GetWindowText(), "<snd=Cheer>(Cheer)");
+    EXPECT_EQ(::GetFocus(), input.GetSafeHwnd());
+}
+
+}  // namespace
+}  // namespace dialog_test

@@ -27,6 +27,7 @@
 #include "shell/browser_services.h"
 #include "shell/chat_state.h"
 #include "views/avatar_cache.h"
+#include "views/bounded_text.h"
 #include "views/text_types.h"
 #include "views/ticker_wnd.h"
 
@@ -156,11 +157,6 @@ CChatDlg* g_chatWindow = nullptr;
 CSize g_statusExtent;
 
 // ---- helpers ----
-
-template <std::size_t N>
-void CopyField(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text);
-}
 
 std::string ReadMainString(const char* entry, const char* defaultValue) {
     CWinApp* app = AfxGetApp();
@@ -322,18 +318,18 @@ void CChatDlg::ReadSettings() {
 
 void CChatDlg::SetConnectionDefaults() {
     LoadString(AfxGetInstanceHandle(), IDS_CLIENT_VERSION, m_state->m_clientVersion, CHAT_FIELD_SIZE);
-    CopyField(m_state->m_nickname, kDefaultNickname);
-    CopyField(m_state->m_realName, kDefaultRealName);
-    CopyField(m_state->m_userId, kDefaultUserId);
-    CopyField(m_state->m_channel, "");
-    CopyField(m_state->m_userName, kDefaultUserName);
-    CopyField(m_state->m_room, "");
+    CopyBounded(m_state->m_nickname, sizeof m_state->m_nickname, kDefaultNickname);
+    CopyBounded(m_state->m_realName, sizeof m_state->m_realName, kDefaultRealName);
+    CopyBounded(m_state->m_userId, sizeof m_state->m_userId, kDefaultUserId);
+    CopyBounded(m_state->m_channel, sizeof m_state->m_channel, "");
+    CopyBounded(m_state->m_userName, sizeof m_state->m_userName, kDefaultUserName);
+    CopyBounded(m_state->m_room, sizeof m_state->m_room, "");
     m_state->m_following = 0;
     m_state->m_protocolType = PROTOCOL_ROOM;
-    CopyField(m_state->m_title, "");
-    CopyField(m_state->m_serverHost, "");
-    CopyField(m_state->m_password, "");
-    CopyField(m_state->m_serverPort, kDefaultPort);
+    CopyBounded(m_state->m_title, sizeof m_state->m_title, "");
+    CopyBounded(m_state->m_serverHost, sizeof m_state->m_serverHost, "");
+    CopyBounded(m_state->m_password, sizeof m_state->m_password, "");
+    CopyBounded(m_state->m_serverPort, sizeof m_state->m_serverPort, kDefaultPort);
 }
 
 void CChatDlg::CreateTickerAndCache() {
@@ -621,37 +617,37 @@ BOOL CChatDlg::OnToolTipNeedText(UINT, NMHDR* header, LRESULT* result) {
     static char s_tipText[kTipBufferSize];
     switch (tool->GetDlgCtrlID()) {
         case IDC_LOGOBTN:
-            CopyField(s_tipText, ("Goto " + LoadStringText(IDS_HOME_HOST)).c_str());
+            FormatBounded(s_tipText, sizeof s_tipText, "Goto %s", LoadStringText(IDS_HOME_HOST).c_str());
             break;
         case IDC_MSGBTN:
-            CopyField(s_tipText, "Send Private Message");
+            CopyBounded(s_tipText, sizeof s_tipText, "Send Private Message");
             break;
         case IDC_HLPBTN:
-            CopyField(s_tipText, "Help");
+            CopyBounded(s_tipText, sizeof s_tipText, "Help");
             break;
         case IDC_URLBTN:
-            CopyField(s_tipText, "Open URL");
+            CopyBounded(s_tipText, sizeof s_tipText, "Open URL");
             break;
         case IDC_ASKBTN:
-            CopyField(s_tipText, "Submit a question");
+            CopyBounded(s_tipText, sizeof s_tipText, "Submit a question");
             break;
         case IDC_EVENTMAPBTN:
-            CopyField(s_tipText, ("View a map of " + std::string(m_state->m_title)).c_str());
+            FormatBounded(s_tipText, sizeof s_tipText, "View a map of %s", m_state->m_title);
             break;
         case IDC_MENUBTN:
-            CopyField(s_tipText, "Open Menu");
+            CopyBounded(s_tipText, sizeof s_tipText, "Open Menu");
             break;
         case IDC_PROGRESS:
             if (IsFileTransferSending())
-                std::snprintf(s_tipText, sizeof s_tipText, "Sending %s. (%d of %d bytes sent)",
+                FormatBounded(s_tipText, sizeof s_tipText, "Sending %s. (%d of %d bytes sent)",
                               GetFileTransferPath(), static_cast<int>(GetFileTransferBytesMoved()),
                               static_cast<int>(GetFileTransferSize()));
             else if (IsFileTransferReceiving())
-                std::snprintf(s_tipText, sizeof s_tipText, "Receiving %s. (%d of %d bytes received)",
+                FormatBounded(s_tipText, sizeof s_tipText, "Receiving %s. (%d of %d bytes received)",
                               GetFileTransferPath(), static_cast<int>(GetFileTransferBytesMoved()),
                               static_cast<int>(GetFileTransferSize()));
             else
-                CopyField(s_tipText, "Idle transfer.");
+                CopyBounded(s_tipText, sizeof s_tipText, "Idle transfer.");
             break;
         default:
             return FALSE;
@@ -960,9 +956,9 @@ void CChatDlg::OpenChatFile(const char* path) {
         m_state->m_showEmotionList = 0;
     }
     m_state->m_protocol = m_currentProtocol;
-    if (!title.empty()) CopyField(m_state->m_title, title.c_str());
+    if (!title.empty()) CopyBounded(m_state->m_title, sizeof m_state->m_title, title.c_str());
     if (!server.empty()) {
-        CopyField(m_state->m_serverHost, server.c_str());
+        CopyBounded(m_state->m_serverHost, sizeof m_state->m_serverHost, server.c_str());
         if (m_initialised) {
             m_chatDisplay.AppendText("Attempting to connect to ", TEXT_NORMAL);
             m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost,

@@ -150,7 +150,8 @@ WindowRecord* WindowRecord::Create(QWidget* widget, const WindowBirth& birth) {
     // Mouse messages go to the window under the pointer only, as on the window system.
     widget->setAttribute(Qt::WA_NoMousePropagation);
     if (record->plain) {
-        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+        // A plain window covers what lies under it only when its class erases the background.
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, record->hasBackground);
         record->Surface();
         record->Invalidate(widget->rect(), true);
     }
@@ -267,12 +268,12 @@ QImage* WindowRecord::Surface() {
     if (!m_widget) return nullptr;
     if (m_surface.isNull()) {
         QSize size = m_widget->size().expandedTo(QSize(1, 1));
-        if (plain) {
+        if (plain && hasBackground) {
             m_surface = QImage(size, QImage::Format_RGB32);
-            m_surface.fill(hasBackground
-                               ? QColor(GetRValue(background), GetGValue(background), GetBValue(background))
-                               : QColor(Qt::white));
+            m_surface.fill(QColor(GetRValue(background), GetGValue(background), GetBValue(background)));
         } else {
+            // Without a background brush nothing erases the window: what lies under it (the
+            // parent's drawing) shows until the window draws over it.
             m_surface = QImage(size, QImage::Format_ARGB32_Premultiplied);
             m_surface.fill(Qt::transparent);
         }

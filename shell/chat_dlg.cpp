@@ -305,7 +305,9 @@ void CChatDlg::CreateCacheDirectory() {
 
 void CChatDlg::RegisterTickerClass() {
     m_state->m_cursor = LoadCursor(AfxGetInstanceHandle(), kHandCursorId);
-    m_tickerClassName = AfxRegisterWndClass(kTickerClassStyle, m_state->m_cursor, kWhite, TRUE);
+    // No background brush: the idle ticker paints nothing of its own, so the band and the status
+    // text under it stay visible until a message scrolls over them.
+    m_tickerClassName = AfxRegisterWndClass(kTickerClassStyle, m_state->m_cursor, kWhite, FALSE);
 }
 
 void CChatDlg::ReadSettings() {

@@ -157,3 +157,19 @@ TEST(WndPaint, AFactoryCanMakeOneWindowPlain) {
 }
 
 }  // namespace
+
+TEST(WndPaint, PlainWindowWithoutBackgroundShowsItsParentUntilItDraws) {
+    const char* parentClass = AfxRegisterWndClass(0, nullptr, kBlue);
+    const char* clearClass = AfxRegisterWndClass(0, nullptr, 0, FALSE);
+    RecorderWnd parent;
+    ASSERT_TRUE(parent.Create(parentClass, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 100, 60), nullptr, 0));
+    RecorderWnd child;
+    ASSERT_TRUE(child.Create(clearClass, "", WS_CHILD | WS_VISIBLE, TestRect(10, 10, 50, 30), &parent, 5));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.widget()));
+    EXPECT_EQ(At(parent.widget(), 20, 20), QColor(Qt::blue));
+
+    QPainter(WindowSurface(child.m_hWnd)).fillRect(0, 0, 5, 5, Qt::red);
+    SurfaceChanged(child.m_hWnd, QRect(0, 0, 5, 5));
+    EXPECT_EQ(At(parent.widget(), 12, 12), QColor(Qt::red));
+    EXPECT_EQ(At(parent.widget(), 30, 30), QColor(Qt::blue));
+}

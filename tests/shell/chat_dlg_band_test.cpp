@@ -102,6 +102,14 @@ TEST_F(ChatWindowChrome, ShorterStatusTextLeavesNoRemains) {
     }
 }
 
+TEST_F(ChatWindowChrome, StatusTextShowsThroughTheIdleTicker) {
+    dlg()->m_ticker->ShowWindow(SW_SHOW);
+    dlg()->ShowStatusText("Connected: chat.example.org:6667", 0);
+    const auto [first, last] = DarkColumns(Grab(), 340, kWidth);
+    EXPECT_GT(first, 340);
+    EXPECT_GE(last, kWidth - 8);
+}
+
 TEST_F(ChatWindowChrome, MapButtonAppearsAtTheFirstPaintAfterTheServerVersion) {
     EXPECT_FALSE(dlg()->m_mapButton.IsWindowVisible());
     dlg()->Invalidate(TRUE);

@@ -155,6 +155,8 @@ CBitmap* g_bandStrip = nullptr;
 CChatDlg* g_chatWindow = nullptr;
 /// The extent of the status text drawn last; zero before the first.
 CSize g_statusExtent;
+// The status text last drawn: the band's repaint fills it white, so the paint draws it again.
+std::string g_statusText;
 
 // ---- helpers ----
 
@@ -597,10 +599,16 @@ void CChatDlg::ShowStatusText(const char* text, int force) {
         dc->FillSolidRect(width - g_statusExtent.cx - kStatusMargin, 0, g_statusExtent.cx, kBandHeight,
                           kWhite);
     g_statusExtent = extent;
+    g_statusText = text;
+    DrawStatusText(dc, width);
+    ReleaseDC(dc);
+}
+
+void CChatDlg::DrawStatusText(CDC* dc, int windowWidth) {
+    const CSize extent = dc->GetTextExtent(g_statusText.c_str());
     dc->SetTextColor(kBlack);
     dc->SetBkColor(kWhite);
-    dc->TextOut(width - extent.cx - kStatusMargin, kStatusCentre - extent.cy / 2, text);
-    ReleaseDC(dc);
+    dc->TextOut(windowWidth - extent.cx - kStatusMargin, kStatusCentre - extent.cy / 2, g_statusText.c_str());
 }
 
 BOOL CChatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -689,6 +697,7 @@ void CChatDlg::PaintBand() {
     dc->BitBlt(m_stripOrigin.left, m_stripOrigin.top, kStripWidth, kBandHeight, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(previous);
     memory.DeleteDC();
+    if (!g_statusText.empty()) DrawStatusText(dc, window.Width());
     ReleaseDC(dc);
 }
 

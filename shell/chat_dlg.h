@@ -162,6 +162,8 @@ private:
     void PlaceEmotionList(const CRect& nameList);
 
     // Painting steps.
+    /// Draws the remembered status text right-aligned in the band.
+    void DrawStatusText(CDC* dc, int windowWidth);
     void PaintBand();
     void PaintEtchedLine(CDC* dc);
     void PaintSunkenFrame(CDC* dc);

@@ -45,6 +45,7 @@ protected:
 };
 
 TEST_F(ChatWindowChrome, BandShowsTheStripOnWhite) {
+    dlg()->ShowStatusText("", 0);
     const QImage image = Grab();
     const QImage strip = QImage(":/res/bitmap/219.bmp").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(strip.size(), QSize(336, 24));
@@ -108,6 +109,15 @@ TEST_F(ChatWindowChrome, StatusTextShowsThroughTheIdleTicker) {
     const auto [first, last] = DarkColumns(Grab(), 340, kWidth);
     EXPECT_GT(first, 340);
     EXPECT_GE(last, kWidth - 8);
+}
+
+TEST_F(ChatWindowChrome, StatusTextSurvivesARepaintOfTheBand) {
+    dlg()->ShowStatusText("Not Connected", 0);
+    const auto before = DarkColumns(Grab(), 340, kWidth);
+    dlg()->Invalidate(TRUE);
+    dlg()->UpdateWindow();
+    EXPECT_EQ(DarkColumns(Grab(), 340, kWidth), before);
+    EXPECT_GT(before.first, 340);
 }
 
 TEST_F(ChatWindowChrome, MapButtonAppearsAtTheFirstPaintAfterTheServerVersion) {

@@ -32,7 +32,9 @@ endif()
 # Through the link, the host loads the module beside its real file: it runs the script, or its
 # message names that module.
 file(WRITE ${SCRATCH}/quit.script "quit\n")
+# (settings and data go to the scratch directory, not the user's home)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen --unset=ZELTO_MODULE
+                        XDG_CONFIG_HOME=${SCRATCH}/config XDG_DATA_HOME=${SCRATCH}/data
                         ${prefix}/${BINDIR}/zelto-host --script ${SCRATCH}/quit.script
                 RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
 if(NOT status EQUAL 0 AND NOT errors MATCHES "${module_dir}/npzelto.so")

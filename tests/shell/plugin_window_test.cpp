@@ -24,6 +24,7 @@
 #include "shell/plugin_functions.h"
 #include "shell/plugin_instance.h"
 #include "shell/plugin_wnd.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -81,7 +82,9 @@ public:
     std::vector<SizeCall> sizes;
 };
 
-class PluginWindow : public ::testing::Test {
+// The chat windows these tests make read and write settings and create their cache directory:
+// both go to a temporary home.
+class PluginWindow : public TempHomeTest {
 protected:
     void SetUp() override {
         RegisterChatResources();

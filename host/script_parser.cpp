@@ -26,6 +26,7 @@ const Keyword kKeywords[] = {
     {"save-text", Kind::SaveText},
     {"screenshot", Kind::Screenshot},
     {"resize", Kind::Resize},
+    {"click", Kind::Click},
     {"pause", Kind::Pause},
     {"quit", Kind::Quit},
 };
@@ -56,6 +57,21 @@ std::optional<double> ParseSeconds(const QString& word) {
     const double seconds = word.toDouble(&ok);
     if (!ok || seconds <= 0 || seconds > kMaxWaitSeconds) return std::nullopt;
     return seconds;
+}
+
+bool ParsePoint(const QStringList& words, CScriptStep* step, QString* error) {
+    bool okX = false;
+    bool okY = false;
+    if (words.size() == 2) {
+        step->m_width = words[0].toInt(&okX);
+        step->m_height = words[1].toInt(&okY);
+    }
+    if (!okX || !okY || step->m_width < 0 || step->m_height < 0 || step->m_width >= kMaxWindowSide ||
+        step->m_height >= kMaxWindowSide) {
+        *error = QStringLiteral("click wants x and y in the host window's pixels");
+        return false;
+    }
+    return true;
 }
 
 bool ParseSize(const QStringList& words, CScriptStep* step, QString* error) {
@@ -181,6 +197,9 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
         }
         case Kind::Resize:
             if (!ParseSize(*words, &step, error)) return std::nullopt;
+            return step;
+        case Kind::Click:
+            if (!ParsePoint(*words, &step, error)) return std::nullopt;
             return step;
         case Kind::Quit:
             if (!words->isEmpty()) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -99,6 +101,9 @@ void CScriptRunner::Run(const CScriptStep& step) {
             return;
         case Kind::Resize:
             RunResize(step);
+            return;
+        case Kind::Click:
+            RunClick(step);
             return;
         case Kind::Pause:
             ScheduleNext(static_cast<int>(step.m_number));
@@ -228,6 +233,36 @@ void CScriptRunner::RunResize(const CScriptStep& step) {
             const QSize now = m_window.Container()->size();
             return QStringLiteral("the window is %1x%2").arg(now.width()).arg(now.height());
         });
+}
+
+// A press and a release of the left button on the widget under the point, through the application
+// so that the click gives the focus as a user's click does. The next step is scheduled first: the
+// click may open a modal dialog.
+void CScriptRunner::RunClick(const CScriptStep& step) {
+    const QPoint point(step.m_width, step.m_height);
+    if (!m_window.rect().contains(point)) {
+        Fail(step, QStringLiteral("the point is outside the host window"));
+        return;
+    }
+    ScheduleNext();
+    QWidget* found = m_window.childAt(point);
+    QPointer<QWidget> target = found ? found : &m_window;
+    // Qt gives the focus on a click only for the window system's own events: do it here.
+    for (QWidget* widget = target; widget; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus)) {
+            widget->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (widget->isWindow()) break;
+    }
+    const QPoint local = target->mapFrom(&m_window, point);
+    const QPoint global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    if (!target) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
 }
 
 // The chat window is the module's window that is a direct child of the plug-in's window.

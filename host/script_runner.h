@@ -46,6 +46,7 @@ private:
     void RunSaveText(const CScriptStep& step);
     void RunScreenshot(const CScriptStep& step);
     void RunResize(const CScriptStep& step);
+    void RunClick(const CScriptStep& step);
     QWidget* FindChatWindow() const;
     QWidget* FindDisplay() const;
     static QString DisplayText(QWidget* display);

@@ -20,6 +20,7 @@ struct CScriptStep {
         SaveText,      ///< write the chat display's text to a file
         Screenshot,    ///< write a picture of the host window
         Resize,        ///< resize the host window
+        Click,         ///< click the left mouse button at a point of the host window
         Pause,         ///< run the event loop for a while
         Quit,          ///< end the script
     };
@@ -32,6 +33,6 @@ struct CScriptStep {
     QList<CKeyStroke> m_keys;  ///< type and key
     qulonglong m_number = 0;   ///< command id, pause milliseconds
     double m_seconds = 0;      ///< wait bound
-    int m_width = 0;
-    int m_height = 0;
+    int m_width = 0;   ///< resize width, click x
+    int m_height = 0;  ///< resize height, click y
 };

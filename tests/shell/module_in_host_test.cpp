@@ -51,4 +51,31 @@ TEST_F(ModuleInHost, ShowsTheChatWindowInTheHostsWindow) {
     EXPECT_GT(colours.size(), 2);
 }
 
+// A user's session through the host: a click into the input line, typing, Alt+G, the Open URL
+// dialog answered with an address, which the module hands the browser for "zeltodisplay".
+TEST_F(ModuleInHost, AltGFromTheInputLineOpensTheTypedUrlInTheDisplayWindow) {
+    const QString document = WriteFile("demo.chat", "type zelto\ntitle Shell Demo Room\n");
+    const QString urls = home.root() + "/urls.log";
+    const QString script = WriteFile("run.script",
+                                     "pause 100\n"
+                                     "click 100 383\n"
+                                     "type hello\n"
+                                     "answer-fields http://example.org/page\n"
+                                     "key Alt+G\n"
+                                     "pause 100\n"
+                                     "quit\n");
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", home.root());
+    host.setProcessEnvironment(environment);
+    host.start(ZELTO_BIN_DIR "/zelto-host", {"--module", ZELTO_BIN_DIR "/npzelto.so", "--size", "640x400",
+                                             "--url-log", urls, "--script", script, document});
+    ASSERT_TRUE(host.waitForFinished(kHostBoundMs)) << "the host ends its script";
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
+    QFile log(urls);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("zeltodisplay\thttp://example.org/page\n"));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/combo_box.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_members.h"
 
 namespace dialog_test {
 namespace {
@@ -16,8 +17,12 @@ TEST_F(DialogTest, InsertSoundCommandOfTheInputLine) {
     QFile cheer(sounds + "/CHEER.WAV");
     ASSERT_TRUE(cheer.open(QIODevice::WriteOnly));
     cheer.close();
-    RunInputCommand(CChatInput::ID_INSERT_SOUND,
-                    [](CWnd* d) { static_cast<CComboBox*>(d->GetDlgItem(IDC_SOUND_COMBO))->SetCurSel(0); });
+    RunInputCommand(CChatInput::ID_INSERT_SOUND, [](CWnd* d) {
+        // the input line runs a dialog object of its own: the modal window's permanent object
+        auto* dialog = dynamic_cast<CInsertSoundDlg*>(d);
+        ASSERT_NE(dialog, nullptr);
+        InsertSoundMembers::SoundCombo(*dialog).SetCurSel(0);
+    });
     EXPECT_EQ(input.GetWindowText(), "<snd=Cheer>(Cheer)");
     EXPECT_EQ(::GetFocus(), input.GetSafeHwnd());
 }

@@ -7,6 +7,7 @@
 
 #include "platform/combo_box.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_members.h"
 
 namespace dialog_test {
 namespace {
@@ -25,19 +26,18 @@ protected:
     }
     QString DefaultInstallPath() const { return home.dataHome() + "/zelto"; }
 
-    static std::vector<std::string> Entries(CDialog& dialog) {
-        auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(IDC_SOUND_COMBO));
+    static std::vector<std::string> Entries(CInsertSoundDlg& dialog) {
+        CComboBox& combo = Combo(dialog);
         std::vector<std::string> entries;
-        for (int i = 0; i < combo->GetCount(); ++i) {
+        for (int i = 0; i < combo.GetCount(); ++i) {
             std::string text;
-            combo->GetLBText(i, text);
+            combo.GetLBText(i, text);
             entries.push_back(text);
         }
         return entries;
     }
-    static CComboBox* Combo(CDialog& dialog) {
-        return static_cast<CComboBox*>(dialog.GetDlgItem(IDC_SOUND_COMBO));
-    }
+    /// The combo box the dialog binds to its sound list control.
+    static CComboBox& Combo(CInsertSoundDlg& dialog) { return InsertSoundMembers::SoundCombo(dialog); }
 };
 
 using Names = std::vector<std::string>;
@@ -49,8 +49,8 @@ TEST_F(InsertSoundTest, ListsTheSoundNamesSorted) {
     Names entries;
     int selected = 0;
     Run(dialog, [&](CDialog& d) {
-        entries = Entries(d);
-        selected = Combo(d)->GetCurSel();
+        entries = Entries(dialog);
+        selected = Combo(dialog).GetCurSel();
         Press(d, IDCANCEL);
     });
     // "intro.wav.bak" does not end in .wav; "x.wave" neither
@@ -76,7 +76,7 @@ TEST_F(InsertSoundTest, TheInstallPathSettingNamesTheDirectory) {
         CInsertSoundDlg dialog;
         Names entries;
         Run(dialog, [&](CDialog& d) {
-            entries = Entries(d);
+            entries = Entries(dialog);
             Press(d, IDCANCEL);
         });
         EXPECT_EQ(entries, row.want) << row.setting.toStdString();
@@ -99,7 +99,7 @@ TEST_F(InsertSoundTest, OkInsertsTheTagOfTheChosenSound) {
         input.SetSel(3, 3);
         CInsertSoundDlg dialog;
         const int result = Run(dialog, [&](CDialog& d) {
-            if (row.choose) Combo(d)->SelectString(-1, row.choose);
+            if (row.choose) Combo(dialog).SelectString(-1, row.choose);
             Press(d, IDOK);
         });
         EXPECT_EQ(result, IDOK);
@@ -115,8 +115,8 @@ TEST_F(InsertSoundTest, PlaySoundWithAnyEntryKeepsTheDialogWorking) {
     for (const char* name : names) {
         CInsertSoundDlg dialog;
         const int result = Run(dialog, [&](CDialog& d) {
-            CComboBox* combo = Combo(d);
-            combo->SetCurSel(combo->AddString(name));
+            CComboBox& combo = Combo(dialog);
+            combo.SetCurSel(combo.AddString(name));
             Press(d, IDC_PLAY_SOUND);
             Press(d, IDOK);
         });

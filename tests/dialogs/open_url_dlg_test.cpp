@@ -3,6 +3,7 @@
 #include "dialogs/open_url_dlg.h"
 
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_members.h"
 
 namespace dialog_test {
 namespace {
@@ -13,12 +14,12 @@ struct Shown {
     bool focused = false;
 };
 
-Shown Look(CDialog& dialog) {
+Shown Look(COpenUrlDlg& dialog) {
     Shown shown;
-    auto* edit = static_cast<CEdit*>(CWnd::FromHandle(dialog.GetDlgItem(IDC_URL_EDIT)->GetSafeHwnd()));
-    shown.url = edit->GetWindowText();
-    edit->GetSel(shown.selStart, shown.selEnd);
-    shown.focused = ::GetFocus() == edit->GetSafeHwnd();
+    CEdit& edit = OpenUrlMembers::UrlEdit(dialog);
+    shown.url = edit.GetWindowText();
+    edit.GetSel(shown.selStart, shown.selEnd);
+    shown.focused = ::GetFocus() == edit.GetSafeHwnd();
     return shown;
 }
 
@@ -38,7 +39,7 @@ TEST_F(DialogTest, OpenUrlRemembersWhatItOpened) {
         COpenUrlDlg dialog;
         Shown shown;
         const int result = Run(dialog, [&](CDialog& d) {
-            shown = Look(d);
+            shown = Look(dialog);
             if (run.typed == nullptr) {
                 Press(d, IDCANCEL);
                 return;

@@ -3,6 +3,7 @@
 #include "dialogs/send_file_dlg.h"
 
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_members.h"
 
 namespace dialog_test {
 namespace {
@@ -15,19 +16,18 @@ protected:
         for (const char* name : {"me", "alice", "Bob", "zed"}) userList.AddString(name);
     }
 
-    static std::vector<std::string> Rows(CDialog& dialog) {
-        auto* list = static_cast<CListBox*>(dialog.GetDlgItem(IDC_SEND_FILE_USERS));
+    static std::vector<std::string> Rows(CSendFileDlg& dialog) {
+        CListBox& list = List(dialog);
         std::vector<std::string> rows;
-        for (int i = 0; i < list->GetCount(); ++i) {
+        for (int i = 0; i < list.GetCount(); ++i) {
             std::string text;
-            list->GetText(i, text);
+            list.GetText(i, text);
             rows.push_back(text);
         }
         return rows;
     }
-    static CListBox* List(CDialog& dialog) {
-        return static_cast<CListBox*>(dialog.GetDlgItem(IDC_SEND_FILE_USERS));
-    }
+    /// The list the dialog binds to its user list control.
+    static CListBox& List(CSendFileDlg& dialog) { return SendFileMembers::UserList(dialog); }
 };
 
 using Names = std::vector<std::string>;
@@ -39,7 +39,7 @@ TEST_F(SendFileTest, ShowsTheCaptionAndEveryUserSorted) {
     Names rows;
     Run(dialog, [&](CDialog& d) {
         caption = TextOf(d, IDC_SEND_FILE_CAPTION);
-        rows = Rows(d);
+        rows = Rows(dialog);
         Press(d, IDCANCEL);
     });
     EXPECT_EQ(caption, "Send: /home/me/notes.txt to");
@@ -63,15 +63,15 @@ TEST_F(SendFileTest, ResultAndChosenUser) {
     for (const Row& row : rows) {
         CSendFileDlg dialog;
         const int result = Run(dialog, [&](CDialog& d) {
-            CListBox* list = List(d);
-            if (row.choose) list->SetCurSel(list->FindStringExact(-1, row.choose));
+            CListBox& list = List(dialog);
+            if (row.choose) list.SetCurSel(list.FindStringExact(-1, row.choose));
             if (row.button) {
                 Press(d, row.button);
                 return;
             }
             // the list tells its dialog of the double click on the chosen row
             d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_FILE_USERS, LBN_DBLCLK),
-                          reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+                          reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
         });
         EXPECT_EQ(result, row.wantResult) << row.name;
         EXPECT_EQ(dialog.m_selectedUser, row.wantUser) << row.name;
@@ -84,7 +84,7 @@ TEST_F(SendFileTest, LongNamesAreCutAndNoListGivesNoRows) {
     CSendFileDlg dialog;
     Names rows;
     Run(dialog, [&](CDialog& d) {
-        rows = Rows(d);
+        rows = Rows(dialog);
         Press(d, IDCANCEL);
     });
     EXPECT_EQ(rows, (Names{std::string(99, 'u')}));
@@ -92,7 +92,7 @@ TEST_F(SendFileTest, LongNamesAreCutAndNoListGivesNoRows) {
     GetChatState()->m_userList = nullptr;
     CSendFileDlg without;
     Run(without, [&](CDialog& d) {
-        rows = Rows(d);
+        rows = Rows(without);
         Press(d, IDOK);
     });
     EXPECT_TRUE(rows.empty());

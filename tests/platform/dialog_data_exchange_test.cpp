@@ -129,9 +129,10 @@ TEST_F(DataExchangeTest, CheckBoxAndRadioGroup) {
 }
 
 TEST_F(DataExchangeTest, ListAndComboSelections) {
-    auto* list = static_cast<CListBox*>(m_dialog.GetDlgItem(kList));
-    list->AddString("carl");
-    list->AddString("Anne");
+    CListBox list;
+    ASSERT_TRUE(list.SubclassDlgItem(kList, &m_dialog));
+    list.AddString("carl");
+    list.AddString("Anne");
     int index = 1;
     std::string row;
     std::string choice = "No";
@@ -141,7 +142,7 @@ TEST_F(DataExchangeTest, ListAndComboSelections) {
         DDX_CBString(dx, kCombo, choice);
     };
     ASSERT_TRUE(m_dialog.UpdateData(FALSE));
-    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(list.GetCurSel(), 1);
     EXPECT_EQ(Text(kCombo), "No");
 
     m_dialog.exchange = [&](CDataExchange* dx) {
@@ -152,7 +153,7 @@ TEST_F(DataExchangeTest, ListAndComboSelections) {
     EXPECT_EQ(row, "carl");
     EXPECT_EQ(comboIndex, 1);
 
-    list->SetCurSel(-1);
+    list.SetCurSel(-1);
     ASSERT_TRUE(m_dialog.UpdateData(TRUE));
     EXPECT_EQ(row, "");
 }

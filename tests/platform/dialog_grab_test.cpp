@@ -26,10 +26,16 @@ TEST(DialogGrab, AFormWithItsControls) {
     dialog.SetDlgItemText(kLinkEdit, "link");
     dialog.CheckDlgButton(kCheck, BST_CHECKED);
     dialog.CheckDlgButton(kRadioB, BST_CHECKED);
-    auto* list = static_cast<CListBox*>(dialog.GetDlgItem(kList));
-    for (const char* name : {"Smile", "wave", "Applause", "Boo"}) list->AddString(name);
-    list->SetCurSel(1);
-    static_cast<CComboBox*>(dialog.GetDlgItem(kCombo))->SetCurSel(2);
+    {
+        // control objects for the filling only; they let go of the controls at the end of the block
+        CListBox list;
+        ASSERT_TRUE(list.SubclassDlgItem(kList, &dialog));
+        for (const char* name : {"Smile", "wave", "Applause", "Boo"}) list.AddString(name);
+        list.SetCurSel(1);
+        CComboBox combo;
+        ASSERT_TRUE(combo.SubclassDlgItem(kCombo, &dialog));
+        combo.SetCurSel(2);
+    }
     dialog.ShowWindow(SW_SHOW);
     QWidget* widget = WidgetFromHwnd(dialog.GetSafeHwnd());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));

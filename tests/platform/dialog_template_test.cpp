@@ -111,12 +111,13 @@ TEST_F(DialogTemplateTest, PopupHasTheCaptionAndInitialListsAndFocusesTheFirstTa
     EXPECT_EQ(widget->windowTitle(), QStringLiteral("Test Form"));
     EXPECT_EQ(widget->size(), QSize(339, 179));
 
-    auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(kCombo));
-    ASSERT_EQ(combo->GetCount(), 3);
+    CComboBox combo;
+    ASSERT_TRUE(combo.SubclassDlgItem(kCombo, &dialog));
+    ASSERT_EQ(combo.GetCount(), 3);
     std::string first;
-    combo->GetLBText(0, first);
+    combo.GetLBText(0, first);
     EXPECT_EQ(first, "Ask Me");
-    EXPECT_EQ(combo->GetCurSel(), CB_ERR);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
 
     // the template is not visible: shown on demand, then the edit has the focus
     EXPECT_FALSE(widget->isVisible());

@@ -225,17 +225,8 @@ bool ListMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 bool FieldMessage(ComboBoxWidget* box, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (AnswerTextMessage(box, message, wParam, lParam, result)) return true;
     switch (message) {
-        case WM_SETTEXT:
-            box->SetText(TextArg(lParam));
-            *result = TRUE;
-            return true;
-        case WM_GETTEXT:
-            *result = CopyTextOut(box->Text(), wParam, lParam);
-            return true;
-        case WM_GETTEXTLENGTH:
-            *result = static_cast<LRESULT>(box->Text().size());
-            return true;
         case CB_LIMITTEXT:
             box->SetLimit(static_cast<int>(wParam));
             *result = TRUE;

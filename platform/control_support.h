@@ -41,6 +41,26 @@ inline std::string TextArg(LPARAM lParam) {
     return text ? std::string(text) : std::string();
 }
 
+/// Answers the three text messages (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH) for a control
+/// widget with Text() and SetText(); false for any other message.
+template <class TextWidget>
+bool AnswerTextMessage(TextWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+        case WM_SETTEXT:
+            widget->SetText(TextArg(lParam));
+            *result = TRUE;
+            return true;
+        case WM_GETTEXT:
+            *result = CopyTextOut(widget->Text(), wParam, lParam);
+            return true;
+        case WM_GETTEXTLENGTH:
+            *result = static_cast<LRESULT>(widget->Text().size());
+            return true;
+        default:
+            return false;
+    }
+}
+
 inline HWND Hwnd(const QWidget* widget) {
     return HwndFromWidget(const_cast<QWidget*>(widget));
 }

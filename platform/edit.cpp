@@ -396,17 +396,8 @@ LRESULT CopyLine(EditControl* edit, int line, LPARAM lParam) {
 }
 
 bool TextMessage(EditControl* edit, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (AnswerTextMessage(edit, message, wParam, lParam, result)) return true;
     switch (message) {
-        case WM_SETTEXT:
-            edit->SetText(TextArg(lParam));
-            *result = TRUE;
-            return true;
-        case WM_GETTEXT:
-            *result = CopyTextOut(edit->Text(), wParam, lParam);
-            return true;
-        case WM_GETTEXTLENGTH:
-            *result = static_cast<LRESULT>(edit->Text().size());
-            return true;
         case EM_GETSEL: {
             int start = 0, end = 0;
             edit->Selection(&start, &end);

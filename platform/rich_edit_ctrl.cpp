@@ -350,17 +350,8 @@ QWidget* CreateRichEditWidget(const WindowCreateArgs& args) {
 }
 
 bool TextMessage(RichEditWidget* edit, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (AnswerTextMessage(edit, message, wParam, lParam, result)) return true;
     switch (message) {
-        case WM_SETTEXT:
-            edit->SetText(TextArg(lParam));
-            *result = TRUE;
-            return true;
-        case WM_GETTEXT:
-            *result = CopyTextOut(edit->Text(), wParam, lParam);
-            return true;
-        case WM_GETTEXTLENGTH:
-            *result = static_cast<LRESULT>(edit->Text().size());
-            return true;
         case EM_LIMITTEXT:
             edit->SetLimit(static_cast<LPARAM>(wParam));
             *result = 0;

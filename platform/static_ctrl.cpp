@@ -158,20 +158,7 @@ bool StaticProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
     if (SetFontMessage(widget, message, wParam, result)) return true;
     auto* label = dynamic_cast<StaticWidget*>(widget);
     if (!label) return false;
-    switch (message) {
-        case WM_SETTEXT:
-            label->SetText(TextArg(lParam));
-            *result = TRUE;
-            return true;
-        case WM_GETTEXT:
-            *result = CopyTextOut(label->Text(), wParam, lParam);
-            return true;
-        case WM_GETTEXTLENGTH:
-            *result = static_cast<LRESULT>(label->Text().size());
-            return true;
-        default:
-            return false;
-    }
+    return AnswerTextMessage(label, message, wParam, lParam, result);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -11,8 +15,23 @@ bool IsEmpty(const char* field) {
     return field[0] == '\0';
 }
 
-// Runs before any chat window exists in this suite: nothing here creates one.
+constexpr char kFreshProcessVariable[] = "ZELTO_FRESH_STATE_CHECK";
+constexpr int kChildBoundMs = 60000;
+
+// The values hold only before any chat window was made, and other tests of this program make
+// some: the check runs in a fresh process of this same test program.
 TEST(ChatStateAtLoad, HoldsTheLoadTimeValues) {
+    if (!std::getenv(kFreshProcessVariable)) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kFreshProcessVariable, "1");
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=ChatStateAtLoad.HoldsTheLoadTimeValues"});
+        ASSERT_TRUE(child.waitForFinished(kChildBoundMs));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();
+        return;
+    }
     const ChatState* state = GetChatState();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state, GetChatState()) << "one record for everybody";

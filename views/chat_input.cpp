@@ -12,13 +12,10 @@
 #include "protocol/chat_socket.h"
 #include "shell/chat_state.h"
 #include "views/bounded_text.h"
+#include "views/chat_font_profile.h"
 #include "views/user_list_box.h"
 
 namespace {
-
-constexpr char kMainSection[] = "Main";
-constexpr char kDefaultFontSize[] = "200";
-constexpr char kDefaultFontFamily[] = "Arial";
 
 /// The longest text read from the box for one line (the box holds at most 1000).
 constexpr int kLineReadSize = 1020;
@@ -34,9 +31,10 @@ constexpr LONG kStartIndent = 100;
 
 CChatInput::CChatInput() {
     CWinApp* app = AfxGetApp();
-    const std::string size = app->GetProfileString(kMainSection, "Font Size", kDefaultFontSize);
+    const std::string size = app->GetProfileString(kChatFontSection, kChatFontSizeEntry, kDefaultChatFontSize);
     m_fontSize = std::atoi(size.c_str());
-    const std::string face = app->GetProfileString(kMainSection, "Font Family", kDefaultFontFamily);
+    const std::string face =
+        app->GetProfileString(kChatFontSection, kChatFontFamilyEntry, kDefaultChatFontFamily);
     CopyBounded(m_faceName, sizeof m_faceName, face.c_str());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/sound.h"
 #include "platform/win_app.h"
 #include "shell/chat_state.h"
+#include "views/chat_font_profile.h"
 #include "views/text_types.h"
 
 namespace {
@@ -24,12 +25,6 @@ constexpr char kDefaultFace[] = "Times New Roman";
 constexpr UINT IDC_HANDCURSOR = 148;
 constexpr char kMonitorSound[] = "MONITORSOUND";
 
-constexpr char kProfileSection[] = "Main";
-constexpr char kFontSizeEntry[] = "Font Size";
-constexpr char kFontFamilyEntry[] = "Font Family";
-/// Twentieths of a point: 10 points.
-constexpr char kDefaultFontSize[] = "200";
-constexpr char kDefaultFontFamily[] = "Arial";
 
 constexpr char kRuleBreak[] = "\r\n";
 constexpr char kRule[] = "___________________________________________\r\n";
@@ -255,11 +250,11 @@ void CPGEdit::SetTextInsets(const RECT& insets) {
 }
 
 void CPGEdit::ApplyProfileFont() {
-    std::string size = kDefaultFontSize;
-    std::string face = kDefaultFontFamily;
+    std::string size = kDefaultChatFontSize;
+    std::string face = kDefaultChatFontFamily;
     if (CWinApp* app = AfxGetApp()) {
-        size = app->GetProfileString(kProfileSection, kFontSizeEntry, kDefaultFontSize);
-        face = app->GetProfileString(kProfileSection, kFontFamilyEntry, kDefaultFontFamily);
+        size = app->GetProfileString(kChatFontSection, kChatFontSizeEntry, kDefaultChatFontSize);
+        face = app->GetProfileString(kChatFontSection, kChatFontFamilyEntry, kDefaultChatFontFamily);
     }
     face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
     // Twentieths of a point to tenths.

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
@@ -257,7 +257,8 @@ void CScriptRunner::RunClick(const CScriptStep& step) {
     }
     const QPoint local = target->mapFrom(&m_window, point);
     const QPoint global = target->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     if (!target) return;
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,

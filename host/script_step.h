@@ -33,6 +33,6 @@ struct CScriptStep {
     QList<CKeyStroke> m_keys;  ///< type and key
     qulonglong m_number = 0;   ///< command id, pause milliseconds
     double m_seconds = 0;      ///< wait bound
-    int m_width = 0;   ///< resize width, click x
-    int m_height = 0;  ///< resize height, click y
+    int m_width = 0;           ///< resize width, click x
+    int m_height = 0;          ///< resize height, click y
 };

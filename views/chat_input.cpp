@@ -31,7 +31,8 @@ constexpr LONG kStartIndent = 100;
 
 CChatInput::CChatInput() {
     CWinApp* app = AfxGetApp();
-    const std::string size = app->GetProfileString(kChatFontSection, kChatFontSizeEntry, kDefaultChatFontSize);
+    const std::string size =
+        app->GetProfileString(kChatFontSection, kChatFontSizeEntry, kDefaultChatFontSize);
     m_fontSize = std::atoi(size.c_str());
     const std::string face =
         app->GetProfileString(kChatFontSection, kChatFontFamilyEntry, kDefaultChatFontFamily);

@@ -25,7 +25,6 @@ constexpr char kDefaultFace[] = "Times New Roman";
 constexpr UINT IDC_HANDCURSOR = 148;
 constexpr char kMonitorSound[] = "MONITORSOUND";
 
-
 constexpr char kRuleBreak[] = "\r\n";
 constexpr char kRule[] = "___________________________________________\r\n";
 

@@ -227,7 +227,8 @@ TEST(WndLifecycle, HostWindowKeepsWorkingAroundTheModule) {
     auto* plugin = new PluginLikeWnd;
     ASSERT_TRUE(plugin->SubclassWindow(HwndFromWidget(area)));
     plugin->chat = new RecorderWnd;
-    ASSERT_TRUE(plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 200, 120), plugin, 129));
+    ASSERT_TRUE(
+        plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 200, 120), plugin, 129));
     QPointer<QWidget> chatWidget = plugin->chat->widget();
 
     area->resize(260, 140);
@@ -251,7 +252,8 @@ TEST(WndLifecycle, HostClosingFirstLeavesTheObjectsDetached) {
     auto* plugin = new PluginLikeWnd;
     ASSERT_TRUE(plugin->SubclassWindow(HwndFromWidget(area)));
     plugin->chat = new RecorderWnd;
-    ASSERT_TRUE(plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 50, 50), plugin, 129));
+    ASSERT_TRUE(
+        plugin->chat->Create(nullptr, "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 50, 50), plugin, 129));
     plugin->chat->SetTimer(1, 10);
     delete top;
     EXPECT_EQ(plugin->m_hWnd, nullptr);

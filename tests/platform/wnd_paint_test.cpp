@@ -162,7 +162,8 @@ TEST(WndPaint, PlainWindowWithoutBackgroundShowsItsParentUntilItDraws) {
     const char* parentClass = AfxRegisterWndClass(0, nullptr, kBlue);
     const char* clearClass = AfxRegisterWndClass(0, nullptr, 0, FALSE);
     RecorderWnd parent;
-    ASSERT_TRUE(parent.Create(parentClass, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 100, 60), nullptr, 0));
+    ASSERT_TRUE(
+        parent.Create(parentClass, "", WS_OVERLAPPED | WS_VISIBLE, TestRect(0, 0, 100, 60), nullptr, 0));
     RecorderWnd child;
     ASSERT_TRUE(child.Create(clearClass, "", WS_CHILD | WS_VISIBLE, TestRect(10, 10, 50, 30), &parent, 5));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.widget()));

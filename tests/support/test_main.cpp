@@ -1,9 +1,9 @@
 // Test main: a Qt application on the offscreen platform (unless a display is asked for), then
 // every test of the suite.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <cstdlib>
-
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -26,9 +26,18 @@ protected:
 };
 
 TEST_F(ModuleInHost, ShowsTheChatWindowInTheHostsWindow) {
-    const QString document = WriteFile("demo.chat", "type zelto\ntitle Shell Demo Room\n");
+    // (nothing listens on the server's port: the window only has to announce the attempt)
+    const QString document =
+        WriteFile("demo.chat", "type zelto\ntitle Shell Demo Room\nserver 127.0.0.1\nport 9\n");
     const QString shot = home.root() + "/shot.png";
-    const QString script = WriteFile("run.script", "pause 200\nscreenshot " + shot.toUtf8() + "\nquit\n");
+    const QString text = home.root() + "/display.txt";
+    const QString script = WriteFile("run.script",
+                                     "wait-text \"Attempting to connect to Shell Demo Room...\"\n"
+                                     "save-text " +
+                                         text.toUtf8() +
+                                         "\n"
+                                         "screenshot " +
+                                         shot.toUtf8() + "\nquit\n");
 
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -40,6 +49,10 @@ TEST_F(ModuleInHost, ShowsTheChatWindowInTheHostsWindow) {
     ASSERT_TRUE(host.waitForFinished(kHostBoundMs)) << "the host ends its script";
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << host.readAllStandardError().constData();
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
+
+    QFile saved(text);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("Attempting to connect to Shell Demo Room..."));
 
     QImage picture(shot);
     ASSERT_FALSE(picture.isNull());

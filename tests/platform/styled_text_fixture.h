@@ -17,6 +17,7 @@
 #include "platform/styled_text_api.h"
 #include "platform/styled_text_ctrl.h"
 #include "tests/platform/wnd_recorder.h"
+#include "tests/support/text_edit_probe.h"
 
 inline constexpr UINT kDisplayId = 1002;
 
@@ -119,33 +120,17 @@ protected:
     QString Text() const { return control->toPlainText(); }
 
     /// The character format of the character at a position.
-    QTextCharFormat FormatAt(int position) const {
-        QTextCursor cursor(control->document());
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        return cursor.charFormat();
-    }
+    QTextCharFormat FormatAt(int position) const { return CharFormatAt(control, position); }
 
     /// The client point (of the control) at the middle of a character.
-    QPoint PointOf(int position) const {
-        QTextCursor cursor(control->document());
-        cursor.setPosition(position);
-        const QRect before = control->cursorRect(cursor);
-        cursor.setPosition(position + 1);
-        const QRect after = control->cursorRect(cursor);
-        const QPoint inViewport((before.left() + after.left()) / 2, before.center().y());
-        return control->viewport()->mapTo(control, inViewport);
-    }
+    QPoint PointOf(int position) const { return ClientPointOf(control, position); }
 
     WORD ItemAt(QPoint client) {
         return LOWORD(Send(STC_ITEM_FROM_POINT, 0, MAKELPARAM(client.x(), client.y())));
     }
 
     void SendMouse(QEvent::Type type, QPoint client, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPoint inViewport = control->viewport()->mapFrom(control, client);
-        QMouseEvent event(type, QPointF(inViewport), QPointF(control->viewport()->mapToGlobal(inViewport)),
-                          button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(control->viewport(), &event);
+        SendViewMouse(control, type, client, button, buttons);
     }
 
     void FillLines(int count) {

@@ -17,6 +17,7 @@
 #include "shell/chat_state.h"
 #include "tests/platform/wnd_recorder.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_edit_probe.h"
 #include "views/pg_edit.h"
 
 inline constexpr UINT kDisplayId = 1002;
@@ -72,29 +73,13 @@ protected:
     QString Text() const { return control->toPlainText(); }
     LONG Length() { return StcTextLength(display.m_document); }
 
-    QTextCharFormat FormatAt(int position) const {
-        QTextCursor cursor(control->document());
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        return cursor.charFormat();
-    }
+    QTextCharFormat FormatAt(int position) const { return CharFormatAt(control, position); }
 
     /// The display's client point at the middle of a character.
-    QPoint PointOf(int position) const {
-        QTextCursor cursor(control->document());
-        cursor.setPosition(position);
-        const QRect before = control->cursorRect(cursor);
-        cursor.setPosition(position + 1);
-        const QRect after = control->cursorRect(cursor);
-        return control->viewport()->mapTo(control,
-                                          QPoint((before.left() + after.left()) / 2, before.center().y()));
-    }
+    QPoint PointOf(int position) const { return ClientPointOf(control, position); }
 
     void SendMouse(QEvent::Type type, QPoint client, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPoint inViewport = control->viewport()->mapFrom(control, client);
-        QMouseEvent event(type, QPointF(inViewport), QPointF(control->viewport()->mapToGlobal(inViewport)),
-                          button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(control->viewport(), &event);
+        SendViewMouse(control, type, client, button, buttons);
     }
 
     /// The user presses and drags over old text: a selection from one position to another.

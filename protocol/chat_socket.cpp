@@ -61,3 +61,26 @@ void CChatSocket::OnClose(int) {
 void CChatSocket::Notify(int event) {
     if (m_notifyWnd != nullptr) ::SendMessage(m_notifyWnd, WM_CHAT_SOCKET_EVENT, 0, event);
 }
+
+int CChatSocket::ReadPending(char** buffer, int* length, int) {
+    *buffer = nullptr;
+    *length = 0;
+    return m_connected ? CHATSOCK_OK : CHATSOCK_NOT_CONNECTED;
+}
+
+int CChatSocket::CancelConnect() {
+    CancelBlockingCall();
+    return CHATSOCK_OK;
+}
+
+const char* CChatSocket::GetErrorText(int code) {
+    return code == CHATSOCK_OK ? "Successful Completion" : "Unknown error";
+}
+
+int CChatSocket::HasPendingData() {
+    return 0;
+}
+
+BOOL CChatSocket::OnMessagePending() {
+    return CSocket::OnMessagePending();
+}

@@ -1,7 +1,9 @@
 #pragma once
-// The connection to the chat server. For now a blocking socket that connects to the first port of
-// the port text and sends; the port list, the bounded send retries, the receive buffer and the
-// error texts come with the full connection socket.
+// The TCP connection to the chat server: resolves the server's name, tries a list of ports until one
+// accepts, sends with a bounded retry, hands over everything that has arrived in one buffer, and
+// tells its owner window about connection, data and closing with WM_CHAT_SOCKET_EVENT.
+
+#include <cstdint>
 
 #include "platform/socket.h"
 
@@ -9,40 +11,73 @@
 inline constexpr UINT WM_CHAT_SOCKET_EVENT = WM_USER + 101;
 enum : int { SOCKEVT_CONNECTED = 1, SOCKEVT_DATA = 2, SOCKEVT_CLOSED = 3 };
 
-/// Result codes of the socket's operations.
+/// Result codes of the socket's operations; GetErrorText gives their texts.
 enum : int {
     CHATSOCK_OK = 0,
+    CHATSOCK_NO_WINSOCK = 1,
+    CHATSOCK_BAD_VERSION = 2,
+    CHATSOCK_NO_HOST = 3,
     CHATSOCK_NO_SOCKET = 4,
     CHATSOCK_CONNECT_FAILED = 5,
     CHATSOCK_NOT_CONNECTED = 6,
     CHATSOCK_WRITE_FAILED = 7,
+    CHATSOCK_PENDING_FAILED = 8,
+    CHATSOCK_READ_FAILED = 9,
+    CHATSOCK_SELECT_FAILED = 10,
+    CHATSOCK_TIMEOUT = 11,
+    CHATSOCK_CANCELLED = 12,
 };
+
+/// At most this many ports of a port list are tried.
+inline constexpr int CHATSOCK_MAX_PORTS = 20;
+/// The receive buffer made at construction holds this many data bytes (plus a 0 and a spare byte).
+inline constexpr int CHATSOCK_BUFFER_SIZE = 1024;
 
 class CChatSocket : public CSocket {
 public:
-    /// withBuffer: the socket will read into a buffer of its own (kept for the full socket).
+    /// withBuffer nonzero: makes the receive buffer of CHATSOCK_BUFFER_SIZE + 2 bytes.
     explicit CChatSocket(int withBuffer = 0);
     ~CChatSocket() override;
 
     /// The window that receives WM_CHAT_SOCKET_EVENT; returns 0.
     virtual int SetNotifyWindow(HWND window);
-    /// Connects to the host on the first port of the port text; 0 when connected.
+    /// Resolves the host and connects to the first port of the port list that accepts, pumping
+    /// messages while it waits; 0 when connected (SOCKEVT_CONNECTED has been sent by then).
     virtual int OpenConnection(const char* host, const char* portText);
     /// Cancels a blocking call, closes the socket and clears m_connected; returns 0.
     virtual int CloseConnection();
     /// SendBytes of the text.
     virtual int SendString(const char* text);
-    /// Sends every byte; 0 when sent, CHATSOCK_NOT_CONNECTED or CHATSOCK_WRITE_FAILED.
+    /// Sends every byte, with up to 10 retries of 500 ms; 0, CHATSOCK_NOT_CONNECTED or
+    /// CHATSOCK_WRITE_FAILED.
     virtual int SendBytes(const char* buffer, int length);
+    /// Receives everything pending (at most maximum bytes when nonzero) into the socket's buffer,
+    /// followed by a 0 byte and one spare byte. *buffer is NULL and *length 0 when nothing is
+    /// pending. The data stays valid until the next call.
+    virtual int ReadPending(char** buffer, int* length, int maximum);
+    /// Cancels a blocking call; closes the socket when a connect is running; returns 0.
+    virtual int CancelConnect();
+    /// The text of a result code; "%d" texts carry the last socket error. One shared buffer.
+    virtual const char* GetErrorText(int code);
+    /// 1 when bytes wait to be read, else 0.
+    virtual int HasPendingData();
 
+    char* m_buffer = nullptr;
+    int m_bufferSize = 0;
     /// A connection is established; read directly by its users.
     int m_connected = 0;
     HWND m_notifyWnd = nullptr;
     int m_created = 0;
+    int m_connecting = 0;
+    std::uint16_t m_ports[CHATSOCK_MAX_PORTS + 2] = {};
+    int m_portCount = 0;
+    int m_portIndex = 0;
+    SOCKADDR_IN m_address = {};
 
 protected:
     void OnReceive(int errorCode) override;
     void OnClose(int errorCode) override;
+    BOOL OnMessagePending() override;
 
 private:
     void Notify(int event);

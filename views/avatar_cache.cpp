@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "views/bounded_text.h"
+
 namespace {
 // The budget never goes below this, and 90 per cent of it is used.
 constexpr int kMinimumBudget = 200000;
@@ -21,3 +23,15 @@ void CAvatarCache::SetCacheDir(const char* directory, int budget) {
 void CAvatarCache::LoadSettings() {}
 
 void CAvatarCache::ReleaseAll() {}
+
+HBITMAP CAvatarCache::GetImage(const char*, int, int, int, int, CPalette*) {
+    return nullptr;
+}
+
+int CAvatarCache::StoreDownload(const char*, const char*) {
+    return 0;
+}
+
+void CAvatarCache::SetLastDownload(const char* path) {
+    CopyBounded(m_lastDownload, sizeof(m_lastDownload), path);
+}

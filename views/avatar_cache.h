@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "platform/gdi_object.h"
+
+class CPalette;
+
 struct ChatState;
 
 class CAvatarCache {
@@ -19,6 +23,14 @@ public:
     void LoadSettings();
     /// Frees every picture held.
     void ReleaseAll();
+    /// The picture of the key (its URL text), or NULL; for now never a picture.
+    HBITMAP GetImage(const char* key, int noDefault, int mayDownload, int timeoutSeconds, int noKeep,
+                     CPalette* palette);
+    /// A finished download of the key with the disk cache on: 1 when a record was updated.
+    int StoreDownload(const char* path, const char* key);
+    /// The local file of the latest delivery without the disk cache (at most 499 characters).
+    void SetLastDownload(const char* path);
+    const char* LastDownload() const { return m_lastDownload; }
 
     const std::string& CacheDir() const { return m_cacheDir; }
     int DiskLimit() const { return m_diskLimit; }
@@ -26,4 +38,5 @@ public:
 private:
     std::string m_cacheDir;
     int m_diskLimit = 0;
+    char m_lastDownload[500] = {};
 };

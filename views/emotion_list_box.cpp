@@ -3,3 +3,5 @@
 CEmotionListBox::CEmotionListBox() = default;
 
 CEmotionListBox::~CEmotionListBox() = default;
+
+void CEmotionListBox::Load() {}

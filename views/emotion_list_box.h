@@ -8,4 +8,7 @@ class CEmotionListBox : public CListBox {
 public:
     CEmotionListBox();
     ~CEmotionListBox() override;
+
+    /// Refills the list from the stored emotions; for now it leaves the list as it is.
+    virtual void Load();
 };

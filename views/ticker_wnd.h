@@ -11,4 +11,14 @@ class CTickerWnd : public CWnd {
 public:
     explicit CTickerWnd(ChatState* state);
     ~CTickerWnd() override;
+
+    /// Appends one message in ticker markup to the list.
+    void AddMessage(const char* text);
+    /// Starts scrolling with the period in milliseconds and the step in pixels: 0 when the list is
+    /// empty, else 1. For now it only counts the messages.
+    int Start(int period, int step);
+    int MessageCount() const { return m_messageCount; }
+
+private:
+    int m_messageCount = 0;
 };

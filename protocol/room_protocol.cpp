@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/palette.h"
 #include "platform/sound.h"
-#include "platform/file_system.h"
 #include "platform/win_app.h"
 #include "protocol/chat_socket.h"
 #include "protocol/string_list.h"
@@ -44,8 +44,9 @@ constexpr unsigned char kOptionEcho = 1;
 constexpr unsigned char kOptionSuppressGoAhead = 3;
 constexpr unsigned char kOptionTerminalType = 24;
 constexpr int kTelnetCommandLength = 3;
-constexpr unsigned char kLoginOptions[] = {kIac, kTelnetDont, kOptionEcho,          kIac, kTelnetDo,
-                                           kOptionSuppressGoAhead, kIac, kTelnetWont, kOptionTerminalType};
+constexpr unsigned char kLoginOptions[] = {kIac, kTelnetDont, kOptionEcho,
+                                           kIac, kTelnetDo,   kOptionSuppressGoAhead,
+                                           kIac, kTelnetWont, kOptionTerminalType};
 
 // ---- lines sent ----
 constexpr char kSayPrefix[] = "say ";
@@ -54,8 +55,7 @@ constexpr char kEmoteMark = ':';
 constexpr char kCommandMark = '/';
 constexpr char kQuitLine[] = "/quit\n";
 constexpr int kLoginBlockSize = 256;
-constexpr char kLoginCookieRoom[] =
-    "\x01<begin>\n<cookie> %s\n<clientversion> 2.2.1 ns\n<room> %s\n<end>\n";
+constexpr char kLoginCookieRoom[] = "\x01<begin>\n<cookie> %s\n<clientversion> 2.2.1 ns\n<room> %s\n<end>\n";
 constexpr char kLoginCookie[] = "\x01<begin>\n<cookie> %s\n<clientversion> 2.2.1 ns\n<end>\n";
 constexpr char kLoginUserRoom[] =
     "\x01<begin>\n<username> %s\n<password> %s\n<clientversion> 2.2.1 ns\n<room> %s\n<end>\n";
@@ -102,10 +102,10 @@ struct AnsiColor {
 };
 
 constexpr AnsiColor kAnsiColors[kAnsiLastColor - kAnsiFirstColor + 1] = {
-    {RGB(0, 0, 0), RGB(128, 128, 128)},     {RGB(192, 0, 0), RGB(255, 0, 0)},
-    {RGB(0, 192, 0), RGB(0, 255, 0)},       {RGB(192, 192, 0), RGB(255, 255, 0)},
-    {RGB(0, 0, 192), RGB(0, 0, 255)},       {RGB(192, 0, 192), RGB(255, 0, 255)},
-    {RGB(0, 192, 192), RGB(0, 255, 255)},   {RGB(192, 192, 192), RGB(255, 255, 255)},
+    {RGB(0, 0, 0), RGB(128, 128, 128)},   {RGB(192, 0, 0), RGB(255, 0, 0)},
+    {RGB(0, 192, 0), RGB(0, 255, 0)},     {RGB(192, 192, 0), RGB(255, 255, 0)},
+    {RGB(0, 0, 192), RGB(0, 0, 255)},     {RGB(192, 0, 192), RGB(255, 0, 255)},
+    {RGB(0, 192, 192), RGB(0, 255, 255)}, {RGB(192, 192, 192), RGB(255, 255, 255)},
 };
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
@@ -116,6 +116,9 @@ constexpr char kSoundsFolder[] = "/sounds/";
 constexpr char kWaveExtension[] = ".wav";
 /// A sound's path holds at most 127 characters.
 constexpr int kSoundPathSize = 128;
+
+/// The display's effects that a line end switches off.
+constexpr DWORD kLineEffects = STC_STYLE_BOLD | STC_STYLE_ITALIC | STC_STYLE_UNDERLINE;
 
 bool IsLineEnd(char c) {
     return c == kCr || c == kLf;
@@ -148,6 +151,21 @@ bool IsCutWord(const char* at, const char* end, const char* word) {
     return available < length && strncasecmp(at, word, available) == 0;
 }
 
+/// The sound tag's word, in lower case only.
+bool StartsWithSound(const char* at, const char* end) {
+    const std::size_t length = std::strlen(kSoundWord);
+    return static_cast<std::size_t>(end - at) >= length && std::strncmp(at, kSoundWord, length) == 0;
+}
+
+/// What stands before the end of the data is the beginning of a tag form's word.
+bool IsCutTagWord(const char* at, const char* end, bool closing) {
+    const std::size_t available = static_cast<std::size_t>(end - at);
+    if (IsCutWord(at, end, kLinkWord) || IsCutWord(at, end, kAvatarWord)) return true;
+    if (closing) return false;
+    return IsCutWord(at, end, kRuleWord) ||
+           (available < std::strlen(kSoundWord) && std::strncmp(at, kSoundWord, available) == 0);
+}
+
 /// The first position of the word (any letter case) at or after from, or NULL.
 const char* FindWord(const char* from, const char* end, const char* word) {
     for (; from < end; ++from) {
@@ -158,7 +176,8 @@ const char* FindWord(const char* from, const char* end, const char* word) {
 
 /// The first position of the character at or after from, or NULL.
 char* FindChar(char* from, const char* end, char c) {
-    return from < end ? static_cast<char*>(std::memchr(from, c, static_cast<std::size_t>(end - from))) : nullptr;
+    return from < end ? static_cast<char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)))
+                      : nullptr;
 }
 
 /// Copies the bytes from begin to end into a field of size bytes, cut to fit.
@@ -305,11 +324,16 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
             run = c == kTagOpen && next == at + 1 ? at : next;
             at = next;
         } else if (IsLineEnd(c)) {
+            ++at;
+            // The text before the line end keeps the effects it was sent with.
+            if (display->m_defaultStyle & kLineEffects) {
+                AppendRun(run, at);
+                run = at;
+            }
             display->SetDefaultBold(FALSE);
             display->SetDefaultItalic(FALSE);
             display->SetDefaultUnderline(FALSE);
             lineEnd = true;
-            ++at;
         } else if (c == '\0') {
             // A 0 byte in the data would cut the run short: the text around it is kept, the byte
             // dropped.
@@ -489,8 +513,12 @@ char* CRoomProtocol::ParseInlineTag(char* position, int* incomplete) {
         return ParseEffectTag(position, at, closing, incomplete);
     if (!closing && StartsWithWord(at, end, kRuleWord)) return ParseRuleTag(position, at, incomplete);
     if (StartsWithWord(at, end, kAvatarWord)) return ParseAvatarTag(position, at, incomplete);
-    if (!closing && end - at >= 3 && std::strncmp(at, kSoundWord, 3) == 0)
-        return ParseSoundTag(position, at, incomplete);
+    if (!closing && StartsWithSound(at, end)) return ParseSoundTag(position, at, incomplete);
+    // A tag word cut by the end of the data may still become a tag.
+    if (IsCutTagWord(at, end, closing)) {
+        *incomplete = 1;
+        return position;
+    }
     return noTag;
 }
 

@@ -103,13 +103,14 @@ std::size_t WriteTransferHeader(TransferPacket packet, const TransferHeader& hea
 /// the payload exceeds a chunk.
 std::size_t BuildTransferPacket(TransferPacket packet, std::uint32_t type,
                                 std::span<const std::uint8_t> payload = {});
-/// Looks at the bytes gathered so far: whether a whole packet is there and how long it is.
-/// The header and the packet size are filled whenever 16 bytes are there; packetSize is 0 unless
-/// the status is Complete or BadHeader.
+/// Looks at the bytes gathered so far: whether a whole packet is there and how long it is. Only
+/// the first packetSize bytes are the packet; nothing beyond a packet's announced size is read.
+/// The header is filled whenever 16 bytes are there; packetSize is 0 unless the status is Complete
+/// or BadHeader.
 TransferPacketStatus CheckTransferPacket(std::span<const std::uint8_t> bytes, TransferHeader* header,
                                          std::size_t* packetSize);
-/// The payload of a packet whose header was written or checked: payloadLength bytes at offset 12,
-/// never more than a chunk.
+/// The payload of the packet in the buffer: payloadLength bytes at offset 12; empty when the
+/// length announced exceeds a chunk.
 std::span<std::uint8_t> GetTransferPayload(TransferPacket packet);
 
 /// What a packet of this type asks for.

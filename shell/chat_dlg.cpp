@@ -948,6 +948,7 @@ constexpr int kBufferSlack = 2;
 /// A download wait is bounded to a day whatever the caller asks.
 constexpr int kMaxWaitSeconds = 86400;
 constexpr DWORD kMillisecondsPerSecond = 1000;
+constexpr DWORD kWaitSliceMs = 50;
 
 /// Set while the receive loop runs, so that nothing that waits inside it starts it again.
 int g_receiveGuard = 0;
@@ -1193,15 +1194,18 @@ int CChatDlg::WaitForDownload(int seconds) {
     const DWORD limit = static_cast<DWORD>(std::clamp(seconds, 0, kMaxWaitSeconds)) * kMillisecondsPerSecond;
     for (DWORD elapsed = 0; elapsed < limit; elapsed = GetTickCount() - start) {
         MSG msg;
-        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessage(&msg);
-        } else if (!PumpMessage(static_cast<int>(limit - elapsed))) {
+        const BOOL dispatched = PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (dispatched) DispatchMessage(&msg);
+        if (!m_waitingForUrl) return 1;
+        if (dispatched) continue;
+        // nothing pending: sleep until the next event, a slice at most
+        if (!PumpMessage(static_cast<int>(std::min<DWORD>(limit - elapsed, kWaitSliceMs)))) {
             // the application quits: that ends the wait as if the download had come
             m_waitingForUrl = 0;
             return 1;
         }
-        if (!m_waitingForUrl) return 1;
     }
+    if (!m_waitingForUrl) return 1;
     m_waitingForUrl = 0;
     m_state->m_urlFetchTimedOut = 1;
     return 0;

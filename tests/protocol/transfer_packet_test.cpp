@@ -91,6 +91,12 @@ TEST(TransferPacket, APayloadLongerThanAChunkIsNotWritten) {
     EXPECT_EQ(WriteTransferHeader(buffer, {XFER_PACKET_ACK, TRANSFER_HEADER_LENGTH, TRANSFER_CHUNK_SIZE + 1}),
               0u);
     EXPECT_EQ(buffer, untouched);
+
+    // A length read in from the peer that exceeds a chunk gives no payload to work on.
+    PutTransferField(buffer.data() + 8, TRANSFER_CHUNK_SIZE + 1);
+    EXPECT_TRUE(GetTransferPayload(buffer).empty());
+    PutTransferField(buffer.data() + 8, TRANSFER_CHUNK_SIZE);
+    EXPECT_EQ(GetTransferPayload(buffer).size(), TRANSFER_CHUNK_SIZE);
 }
 
 TEST(TransferPacket, AnAnswerRepeatsThePayloadInPlace) {

@@ -16,6 +16,7 @@
 #include "platform/styled_text_ctrl.h"
 #include "protocol/chat_protocol.h"
 #include "shell/browser_services.h"
+#include "tests/peers/scripted_room_server.h"
 #include "tests/shell/chat_dlg_fixture.h"
 
 namespace chat_dlg_test {
@@ -80,6 +81,7 @@ protected:
         SetBrowserFunctions(&browser);
     }
     void TearDown() override {
+        if (dlg() != nullptr) dlg()->m_currentProtocol = &dlg()->m_roomEngine;
         CloseWindow();
         SetBrowserFunctions(nullptr);
         g_answerDownload = nullptr;
@@ -107,6 +109,18 @@ protected:
         return QTest::qWaitFor([&] { return DisplayText().find(needle) != std::string::npos; }, timeoutMs);
     }
 
+    /// A room document for the scripted server, with more lines after it.
+    std::string ServerDocument(const std::string& more = "") const {
+        return "type zelto\nserver 127.0.0.1\nport " + std::to_string(server.port()) + "\nusername Ada\n" +
+               more;
+    }
+    /// Opens a document for the scripted server and waits until the server has the connection.
+    void ConnectToServer(const std::string& more = "") {
+        OpenDocument(ServerDocument(more));
+        ASSERT_TRUE(dlg()->m_chatSocket.m_connected) << DisplayText();
+        ASSERT_TRUE(server.waitForConnection(kWaitMs)) << server.describeState().toStdString();
+    }
+
     /// A loopback port nobody listens on: one the system just handed out and took back.
     static quint16 ClosedPort() {
         QTcpServer probe;
@@ -116,7 +130,17 @@ protected:
         return port;
     }
 
+    /// Sends the marker the scripts wait for before they send anything, once the test has put
+    /// the recording protocol in place.
+    void StartScript() {
+        dlg()->m_currentProtocol = &recorder;
+        ASSERT_EQ(dlg()->m_chatSocket.SendString(kScriptStart), 0);
+    }
+    static constexpr char kScriptStart[] = "test-go\n";
+
     NPNetscapeFuncs browser{};
+    ScriptedRoomServer server;
+    RecordingProtocol recorder;
 };
 
 }  // namespace chat_dlg_test

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,23 @@ struct HostAnswer {
     char* addressList[kMaxAddresses + 1];
 };
 HostAnswer g_answer;
+HostLookup g_lookup;
+
+// The system's resolver: the IPv4 addresses of the name, or a getaddrinfo status.
+int SystemLookup(const char* name, std::vector<in_addr>& addresses) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* results = nullptr;
+    const int status = getaddrinfo(name, nullptr, &hints, &results);
+    if (status != 0) return status;
+    for (const addrinfo* item = results; item; item = item->ai_next) {
+        if (item->ai_family != AF_INET || !item->ai_addr) continue;
+        addresses.push_back(reinterpret_cast<const sockaddr_in*>(item->ai_addr)->sin_addr);
+    }
+    freeaddrinfo(results);
+    return 0;
+}
 
 int ResolverError(int gaiError) {
     switch (gaiError) {
@@ -135,34 +153,34 @@ BOOL AfxSocketInit(WSADATA* data) {
     return TRUE;
 }
 
+void SetHostLookup(HostLookup lookup) {
+    g_lookup = std::move(lookup);
+}
+
 HOSTENT* GetHostByName(const char* name) {
     if (!name) {
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* results = nullptr;
-    const int status = getaddrinfo(name, nullptr, &hints, &results);
+    std::vector<in_addr> addresses;
+    const int status = g_lookup ? g_lookup(name, addresses) : SystemLookup(name, addresses);
     if (status != 0) {
         WSASetLastError(ResolverError(status));
+        return nullptr;
+    }
+    if (addresses.empty()) {
+        WSASetLastError(WSANO_DATA);
         return nullptr;
     }
     HostAnswer& answer = g_answer;
     answer = HostAnswer{};
     std::strncpy(answer.name, name, kMaxNameLength);
     int count = 0;
-    for (const addrinfo* item = results; item && count < kMaxAddresses; item = item->ai_next) {
-        if (item->ai_family != AF_INET || !item->ai_addr) continue;
-        answer.addresses[count] = reinterpret_cast<const sockaddr_in*>(item->ai_addr)->sin_addr;
+    for (const in_addr& address : addresses) {
+        if (count == kMaxAddresses) break;
+        answer.addresses[count] = address;
         answer.addressList[count] = reinterpret_cast<char*>(&answer.addresses[count]);
         ++count;
-    }
-    freeaddrinfo(results);
-    if (count == 0) {
-        WSASetLastError(WSANO_DATA);
-        return nullptr;
     }
     answer.entry.h_name = answer.name;
     answer.entry.h_aliases = answer.aliases;

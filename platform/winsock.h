@@ -10,6 +10,9 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/win_types.h"
 
 /// A socket handle: the POSIX descriptor.
@@ -111,3 +114,10 @@ BOOL AfxSocketInit(WSADATA* data = nullptr);
 /// in WSAGetLastError: WSAHOST_NOT_FOUND, WSATRY_AGAIN (a temporary failure; asking again may
 /// work), WSANO_RECOVERY or WSANO_DATA.
 HOSTENT* GetHostByName(const char* name);
+
+/// A name lookup that answers GetHostByName in place of the system's resolver (for tests): it
+/// fills the IPv4 addresses of the name and returns 0, or returns a getaddrinfo status (EAI_AGAIN,
+/// EAI_NONAME...) that GetHostByName reports as it reports the system's.
+using HostLookup = std::function<int(const char* name, std::vector<in_addr>& addresses)>;
+/// Makes GetHostByName ask the given lookup; an empty one brings back the system's resolver.
+void SetHostLookup(HostLookup lookup);

@@ -1,14 +1,98 @@
+// The chat connection: name resolution, the port list, connecting port by port, sending with
+// retries, draining what has arrived, and the notifications to the owner window.
 #include "protocol/chat_socket.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/message_pump.h"
+#include "platform/sleep.h"
 #include "platform/wnd.h"
 
-CChatSocket::CChatSocket(int) {}
+namespace {
+
+/// How often a name lookup that fails temporarily is asked again at once before giving up.
+constexpr int kLookupRetries = 3;
+/// Failed sends that are tried again, and the pause before each new try.
+constexpr int kSendRetries = 10;
+constexpr DWORD kSendRetryPauseMs = 500;
+/// The sockets layer asked for at start-up: version 1.1 (minor version in the high byte).
+constexpr WORD kSocketsVersion = 0x0101;
+/// The receive buffer holds a 0 after the data and one spare byte.
+constexpr int kBufferExtra = 2;
+
+/// Sockets alive in the module; the first one starts the sockets layer.
+int g_socketCount = 0;
+
+/// The text GetErrorText returns, shared by all sockets and calls.
+char g_errorText[128];
+
+struct ErrorText {
+    int code;
+    const char* text;
+    bool carriesError;  // the text has a "%d" for the last socket error
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {CHATSOCK_OK, "Successful Completion", false},
+    {CHATSOCK_NO_WINSOCK, "Could not find winsock.dll or network not ready", false},
+    {CHATSOCK_BAD_VERSION, "Unsupported winsock version", false},
+    {CHATSOCK_NO_HOST, "Could not resolve host name", false},
+    {CHATSOCK_NO_SOCKET, "Could not open communication connection. Socket error (%d)", true},
+    {CHATSOCK_CONNECT_FAILED, "Could not connect to remote host", false},
+    {CHATSOCK_NOT_CONNECTED, "No current connection", false},
+    {CHATSOCK_WRITE_FAILED, "Unsucessful write to network connection. Socket error (%d)", true},
+    {CHATSOCK_PENDING_FAILED, "Could not read from network connection. Socket error (%d)", true},
+    {CHATSOCK_READ_FAILED, "Could not read from network connection. Socket error (%d)", true},
+    {CHATSOCK_SELECT_FAILED, "Select on socket failed", false},
+    {CHATSOCK_TIMEOUT, "Communication timeout", false},
+    {CHATSOCK_CANCELLED, "Operation cancelled by user", false},
+};
+constexpr char kUnknownError[] = "Unknown error";
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// Reads the decimal number at text (at least one digit) as a 16-bit port and moves text past it.
+std::uint16_t ReadPort(const char*& text) {
+    std::uint32_t value = 0;  // wraps instead of overflowing; only the low 16 bits count
+    while (IsDigit(*text)) value = value * 10 + static_cast<std::uint32_t>(*text++ - '0');
+    return static_cast<std::uint16_t>(value);
+}
+
+const char* SkipNonDigits(const char* text) {
+    while (*text != '\0' && !IsDigit(*text)) ++text;
+    return text;
+}
+
+/// Holds the thread for the pause by watching the millisecond tick, without dispatching anything.
+void PauseWithoutMessages(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (DWORD elapsed = 0; elapsed < milliseconds; elapsed = GetTickCount() - start) {
+        Sleep(milliseconds - elapsed);
+    }
+}
+
+}  // namespace
+
+CChatSocket::CChatSocket(int withBuffer) {
+    if (g_socketCount++ == 0) {
+        WSADATA data;
+        WSAStartup(kSocketsVersion, &data);
+    }
+    if (withBuffer) {
+        m_buffer = new char[CHATSOCK_BUFFER_SIZE + kBufferExtra];
+        m_buffer[0] = '\0';
+        m_bufferSize = CHATSOCK_BUFFER_SIZE;
+    }
+}
 
 CChatSocket::~CChatSocket() {
     if (m_connected) CloseConnection();
+    delete[] m_buffer;
+    m_buffer = nullptr;
+    --g_socketCount;  // nothing is torn down at 0
 }
 
 int CChatSocket::SetNotifyWindow(HWND window) {
@@ -18,18 +102,76 @@ int CChatSocket::SetNotifyWindow(HWND window) {
 
 int CChatSocket::OpenConnection(const char* host, const char* portText) {
     if (m_connected) CloseConnection();
-    const char* digits = portText;
-    while (*digits != '\0' && (*digits < '0' || *digits > '9')) ++digits;
-    if (*digits == '\0') return CHATSOCK_CONNECT_FAILED;
-    const UINT port = static_cast<UINT>(std::strtoul(digits, nullptr, 10));
+    if (!ResolveHost(host)) return CHATSOCK_NO_HOST;
     if (!m_created) {
-        if (!Create()) return CHATSOCK_NO_SOCKET;
+        if (!Create(0, SOCK_STREAM, kAllEvents)) return CHATSOCK_NO_SOCKET;
         m_created = 1;
     }
-    if (!Connect(host, port) && GetLastError() != WSAEWOULDBLOCK) return CHATSOCK_CONNECT_FAILED;
+    ParsePorts(portText);
+    m_portIndex = 0;
+    if (m_portCount == 0) return CHATSOCK_CONNECT_FAILED;
+    const int result = ConnectToPorts();
+    if (result != CHATSOCK_OK) return result;
     m_connected = 1;
     Notify(SOCKEVT_CONNECTED);
     return CHATSOCK_OK;
+}
+
+bool CChatSocket::ResolveHost(const char* host) {
+    m_address = SOCKADDR_IN{};
+    m_address.sin_family = AF_INET;
+    if (host == nullptr) return false;
+    int parts[4];
+    if (std::sscanf(host, "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]) == 4) {
+        const in_addr_t address = inet_addr(host);
+        // A text that only begins like an address ("10.0.0.1.example", "300.1.1.1") would
+        // convert to the broadcast address; the resolver decides about it instead.
+        if (address != INADDR_NONE || std::strcmp(host, "255.255.255.255") == 0) {
+            m_address.sin_addr.s_addr = address;
+            return true;
+        }
+    }
+    for (int attempt = 0; attempt <= kLookupRetries; ++attempt) {
+        const HOSTENT* answer = GetHostByName(host);
+        if (answer != nullptr) {
+            std::memcpy(&m_address.sin_addr, answer->h_addr_list[0], sizeof(m_address.sin_addr));
+            return true;
+        }
+        if (WSAGetLastError() != WSATRY_AGAIN) return false;
+    }
+    return false;
+}
+
+void CChatSocket::ParsePorts(const char* text) {
+    m_portCount = 0;
+    if (text == nullptr) return;
+    while (m_portCount < CHATSOCK_MAX_PORTS) {
+        text = SkipNonDigits(text);
+        if (*text == '\0') break;
+        const std::uint16_t low = ReadPort(text);
+        m_ports[m_portCount++] = low;
+        while (*text == ' ' || *text == '\t') ++text;
+        if (*text != '-') continue;
+        text = SkipNonDigits(text);
+        if (*text == '\0') break;
+        const std::uint16_t high = ReadPort(text);
+        for (int port = low + 1; port <= high && m_portCount < CHATSOCK_MAX_PORTS; ++port) {
+            m_ports[m_portCount++] = static_cast<std::uint16_t>(port);
+        }
+    }
+}
+
+int CChatSocket::ConnectToPorts() {
+    for (; m_portIndex < m_portCount; ++m_portIndex) {
+        m_address.sin_port = htons(m_ports[m_portIndex]);
+        m_connecting = 1;
+        const BOOL connected = Connect(reinterpret_cast<const SOCKADDR*>(&m_address), sizeof(m_address));
+        m_connecting = 0;
+        const int error = connected ? 0 : GetLastError();
+        if (connected || error == WSAEWOULDBLOCK) return CHATSOCK_OK;
+        if (error == WSAEINTR) return CHATSOCK_CANCELLED;
+    }
+    return CHATSOCK_CONNECT_FAILED;
 }
 
 int CChatSocket::CloseConnection() {
@@ -46,8 +188,72 @@ int CChatSocket::SendString(const char* text) {
 
 int CChatSocket::SendBytes(const char* buffer, int length) {
     if (!m_connected) return CHATSOCK_NOT_CONNECTED;
-    if (length == 0) return CHATSOCK_OK;
-    return Send(buffer, length) == SOCKET_ERROR ? CHATSOCK_WRITE_FAILED : CHATSOCK_OK;
+    int retriesLeft = kSendRetries;
+    while (length > 0) {
+        const int sent = Send(buffer, length);
+        if (sent == 0) return CHATSOCK_OK;  // another blocking call is waiting: nothing went out
+        if (sent > 0) {
+            buffer += sent;
+            length -= sent;
+            continue;
+        }
+        if (retriesLeft == 0) return CHATSOCK_WRITE_FAILED;
+        --retriesLeft;
+        PauseWithoutMessages(kSendRetryPauseMs);
+    }
+    return CHATSOCK_OK;
+}
+
+int CChatSocket::ReadPending(char** buffer, int* length, int maximum) {
+    *buffer = nullptr;
+    *length = 0;
+    if (!m_connected) return CHATSOCK_NOT_CONNECTED;
+    DWORD pending = 0;
+    if (!IOCtl(FIONREAD, &pending)) return CHATSOCK_PENDING_FAILED;
+    if (pending == 0) return CHATSOCK_OK;
+    int count = static_cast<int>(pending);
+    if (maximum > 0 && maximum < count) count = maximum;
+    if (count > m_bufferSize) {
+        delete[] m_buffer;
+        m_buffer = new char[static_cast<size_t>(count) + kBufferExtra];
+        m_bufferSize = count;
+    }
+    const int received = Receive(m_buffer, count);
+    if (received == SOCKET_ERROR) return CHATSOCK_READ_FAILED;
+    if (received == 0) return CHATSOCK_NOT_CONNECTED;
+    m_buffer[received] = '\0';
+    *buffer = m_buffer;
+    *length = received;
+    return CHATSOCK_OK;
+}
+
+int CChatSocket::CancelConnect() {
+    CancelBlockingCall();
+    if (m_connecting) {
+        Close();
+        m_created = 0;
+    }
+    return CHATSOCK_OK;
+}
+
+const char* CChatSocket::GetErrorText(int code) {
+    for (const ErrorText& entry : kErrorTexts) {
+        if (entry.code != code) continue;
+        if (entry.carriesError) {
+            std::snprintf(g_errorText, sizeof(g_errorText), entry.text, WSAGetLastError());
+        } else {
+            std::snprintf(g_errorText, sizeof(g_errorText), "%s", entry.text);
+        }
+        return g_errorText;
+    }
+    std::snprintf(g_errorText, sizeof(g_errorText), "%s", kUnknownError);
+    return g_errorText;
+}
+
+int CChatSocket::HasPendingData() {
+    DWORD pending = 0;
+    if (!IOCtl(FIONREAD, &pending)) return 0;
+    return pending > 0 ? 1 : 0;
 }
 
 void CChatSocket::OnReceive(int) {
@@ -58,29 +264,16 @@ void CChatSocket::OnClose(int) {
     Notify(SOCKEVT_CLOSED);
 }
 
+// PeekMessage first processes the pending Qt events, which delivers the posted messages whose
+// turn has come; a message still queued after that is taken off the queue and dispatched here,
+// so none is delivered twice. The wait itself sleeps for new events when this finds nothing.
+BOOL CChatSocket::OnMessagePending() {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return FALSE;
+    DispatchMessage(&msg);
+    return TRUE;
+}
+
 void CChatSocket::Notify(int event) {
     if (m_notifyWnd != nullptr) ::SendMessage(m_notifyWnd, WM_CHAT_SOCKET_EVENT, 0, event);
-}
-
-int CChatSocket::ReadPending(char** buffer, int* length, int) {
-    *buffer = nullptr;
-    *length = 0;
-    return m_connected ? CHATSOCK_OK : CHATSOCK_NOT_CONNECTED;
-}
-
-int CChatSocket::CancelConnect() {
-    CancelBlockingCall();
-    return CHATSOCK_OK;
-}
-
-const char* CChatSocket::GetErrorText(int code) {
-    return code == CHATSOCK_OK ? "Successful Completion" : "Unknown error";
-}
-
-int CChatSocket::HasPendingData() {
-    return 0;
-}
-
-BOOL CChatSocket::OnMessagePending() {
-    return CSocket::OnMessagePending();
 }

@@ -80,5 +80,11 @@ protected:
     BOOL OnMessagePending() override;
 
 private:
+    /// Fills m_address with the host's address (a dotted quad directly, else the resolver's).
+    bool ResolveHost(const char* host);
+    /// Reads the port list text into m_ports and m_portCount.
+    void ParsePorts(const char* text);
+    /// Connects to the ports from m_portIndex on: 0, CHATSOCK_CONNECT_FAILED or CHATSOCK_CANCELLED.
+    int ConnectToPorts();
     void Notify(int event);
 };

@@ -1,17 +1,30 @@
 #include "protocol/file_transfer.h"
 
 namespace {
+
 int g_flags = 0;
+int g_ready = 0;
+int g_port = 0;
+TransferCallback g_callback = nullptr;
+
 }  // namespace
 
-int StartFileTransfer(int, TransferCallback) {
-    return 0;
+int StartFileTransfer(int port, TransferCallback callback) {
+    if (g_ready) return 0;
+    g_port = port;
+    g_callback = callback;
+    g_ready = 1;
+    return 1;
 }
 
-void StopFileTransfer() {}
+void StopFileTransfer() {
+    g_ready = 0;
+    g_port = 0;
+    g_callback = nullptr;
+}
 
 int IsFileTransferReady() {
-    return 0;
+    return g_ready;
 }
 
 int RunFileTransferEvent() {
@@ -44,4 +57,12 @@ std::uint32_t GetFileTransferBytesMoved() {
 
 int& FileTransferFlags() {
     return g_flags;
+}
+
+int GetFileTransferPort() {
+    return g_port;
+}
+
+TransferCallback GetFileTransferCallback() {
+    return g_callback;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The peer file-transfer engine as the chat window sees it: started by the chat document, driven
-// by the chat window's timer, stopped with the chat window. For now the engine never starts: it
-// reports itself not ready and idle, and running an event does nothing.
+// by the chat window's timer, stopped with the chat window. For now the engine only remembers that
+// it was started and on which port it would listen; it stays idle, and running an event does
+// nothing.
 
 #include <cstdint>
 
@@ -31,3 +32,7 @@ std::uint32_t GetFileTransferSize();
 std::uint32_t GetFileTransferBytesMoved();
 /// The flags word (TRANSFER_FLAG_NOTIFY); the chat window sets the notify bit before the start.
 int& FileTransferFlags();
+/// The port of the listener while the engine is ready, else 0.
+int GetFileTransferPort();
+/// The callback given to the start while the engine is ready, else NULL.
+TransferCallback GetFileTransferCallback();

@@ -1,9 +1,8 @@
 #include "shell/chat_dlg.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/edit.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/message_pump.h"
 #include "platform/paint_dc.h"
 #include "platform/pen.h"
 #include "platform/string_table.h"
@@ -25,7 +25,9 @@
 #include "res/priv_msg_dlg_template.h"
 #include "res/resource_ids.h"
 #include "shell/browser_services.h"
+#include "shell/chat_document.h"
 #include "shell/chat_state.h"
+#include "shell/transfer_notify.h"
 #include "views/avatar_cache.h"
 #include "views/bounded_text.h"
 #include "views/text_types.h"
@@ -500,6 +502,7 @@ CChatDlg::~CChatDlg() {
     delete m_ticker;
     m_ticker = nullptr;
     m_chatSocket.CloseConnection();
+    DropKeptTail();
     DestroyWindow();
     if (g_chatWindow == this) g_chatWindow = nullptr;
     // a hot button is one of ours
@@ -918,47 +921,67 @@ void CChatDlg::OnTimer(UINT_PTR id) {
     CDialog::OnTimer(id);
 }
 
-// ---- the chat document and downloads (their full handling comes with the connection) ----
+// ---- the chat document ----
 
 namespace {
 
-constexpr char kTypeKeyword[] = "type";
-constexpr char kServerKeyword[] = "server";
-constexpr char kTitleKeyword[] = "title";
-constexpr char kRoomTypeWord[] = "zelto";
+constexpr char kDefaultDocumentPort[] = "6667";
+/// The transfer listener's port lies this far above the chat server's first port.
+constexpr int kTransferPortOffset = 30;
+constexpr UINT kFirstTimerPeriodMs = 10;
 
-// The value after a keyword at the start of line, blanks skipped, up to the line end (or the
-// next blank unless wholeLine); empty when the line is not the keyword's.
-std::string ValueOf(const char* line, const char* keyword, bool wholeLine) {
-    while (*line == ' ') ++line;
-    const std::size_t keywordLength = std::strlen(keyword);
-    if (strncasecmp(line, keyword, keywordLength) != 0) return {};
-    const char* value = line + keywordLength;
-    while (*value == ' ') ++value;
-    const char* end = value;
-    while (*end != '\0' && *end != '\r' && *end != '\n' && (wholeLine || *end != ' ')) ++end;
-    return std::string(value, end);
+/// The formatted lines of the connection are built in a buffer of this size.
+constexpr int kLineBufferSize = 256;
+
+constexpr char kTickerWelcomeStart[] =
+    "<a > <effect pause=3> Welcome to the zelto Plugin version 2.2. You are logged on to: ";
+constexpr char kTickerWelcomeEnd[] = " </a>";
+constexpr int kTickerPeriodMs = 30;
+constexpr int kTickerStep = 2;
+
+constexpr char kReadErrorTitle[] = "Network Read Error";
+constexpr char kNotConnectedStatus[] = "Not Connected";
+
+/// Received buffers carry a 0 byte and one spare byte after the data.
+constexpr int kBufferSlack = 2;
+
+/// A download wait is bounded to a day whatever the caller asks.
+constexpr int kMaxWaitSeconds = 86400;
+constexpr DWORD kMillisecondsPerSecond = 1000;
+constexpr DWORD kWaitSliceMs = 50;
+
+/// Set while the receive loop runs, so that nothing that waits inside it starts it again.
+int g_receiveGuard = 0;
+
+/// Copies a document value into a chat-state field when it is not empty.
+void CopyIfGiven(char* field, const ChatDocument& document, ChatDocument::Keyword keyword) {
+    const char* value = document.Value(keyword);
+    if (value[0] != '\0') CopyBounded(field, CHAT_FIELD_SIZE, value);
 }
 
 }  // namespace
 
 void CChatDlg::OpenChatFile(const char* path) {
-    if (path == nullptr) return;
-    FILE* file = std::fopen(path, "r");
-    if (file == nullptr) return;
-    std::string type;
-    std::string server;
-    std::string title;
-    char line[CHAT_PATH_SIZE];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::string value = ValueOf(line, kTypeKeyword, false); !value.empty()) type = value;
-        if (std::string value = ValueOf(line, kServerKeyword, false); !value.empty()) server = value;
-        if (std::string value = ValueOf(line, kTitleKeyword, true); !value.empty()) title = value;
-    }
-    std::fclose(file);
-
+    ChatDocument document;
+    if (!document.Read(path)) return;
     const int previousType = m_state->m_protocolType;
-    if (type == kRoomTypeWord) {
+    SelectProtocol(document.ProtocolType());
+    if (document.Value(ChatDocument::KEY_SERVER)[0] != '\0') {
+        TakeServerValues(document);
+        if (m_initialised) {
+            AnnounceConnect();
+            if (m_state->m_protocolType != previousType) Relayout();
+            ToggleConnection();
+        }
+    } else if (m_initialised && m_state->m_protocolType != previousType) {
+        // the emotion list follows the protocol even when nothing connects
+        Relayout();
+    }
+    StartTransferEngine();
+}
+
+void CChatDlg::SelectProtocol(int protocolType) {
+    if (protocolType == PROTOCOL_ROOM) {
         m_currentProtocol = &m_roomEngine;
         m_state->m_protocolType = PROTOCOL_ROOM;
     } else {
@@ -967,22 +990,244 @@ void CChatDlg::OpenChatFile(const char* path) {
         m_state->m_showEmotionList = 0;
     }
     m_state->m_protocol = m_currentProtocol;
-    if (!title.empty()) CopyBounded(m_state->m_title, sizeof m_state->m_title, title.c_str());
-    if (!server.empty()) {
-        CopyBounded(m_state->m_serverHost, sizeof m_state->m_serverHost, server.c_str());
-        if (m_initialised) {
-            m_chatDisplay.AppendText("Attempting to connect to ", TEXT_NORMAL);
-            m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost,
-                                     TEXT_BOLD);
-            m_chatDisplay.AppendText("...\r\n", TEXT_NORMAL);
-            m_chatDisplay.ScrollToEnd();
-        }
-    }
-    if (m_initialised && m_state->m_protocolType != previousType) Relayout();
-    ShowStatusText(title.empty() ? path : m_state->m_title, 0);
 }
 
-void CChatDlg::StoreDownloadedFile(const char*, const char*) {
+void CChatDlg::TakeServerValues(const ChatDocument& document) {
+    const char* port = document.Value(ChatDocument::KEY_PORT);
+    CopyBounded(m_state->m_serverHost, CHAT_FIELD_SIZE, document.Value(ChatDocument::KEY_SERVER));
+    CopyBounded(m_state->m_serverPort, CHAT_FIELD_SIZE, port[0] != '\0' ? port : kDefaultDocumentPort);
+    CopyIfGiven(m_state->m_room, document, ChatDocument::KEY_ROOM);
+    CopyIfGiven(m_state->m_channel, document, ChatDocument::KEY_CHANNEL);
+    CopyIfGiven(m_state->m_userName, document, ChatDocument::KEY_USERNAME);
+    CopyIfGiven(m_state->m_password, document, ChatDocument::KEY_PASSWORD);
+    CopyIfGiven(m_state->m_title, document, ChatDocument::KEY_TITLE);
+    if (document.Has(ChatDocument::KEY_PASSWORD) && document.Value(ChatDocument::KEY_PASSWORD)[0] == '\0')
+        m_state->m_askPassword = 1;
+    if (document.Has(ChatDocument::KEY_COOKIE)) {
+        if (m_state->m_protocolType == PROTOCOL_ROOM)
+            CopyBounded(m_state->m_cookie, CHAT_FIELD_SIZE, document.Value(ChatDocument::KEY_COOKIE));
+        else
+            m_state->m_cookie[0] = '\0';
+    }
+}
+
+void CChatDlg::AnnounceConnect() {
+    m_chatDisplay.AppendText("Attempting to connect to ", TEXT_NORMAL);
+    m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost, TEXT_BOLD);
+    m_chatDisplay.AppendText("...\r\n", TEXT_NORMAL);
+    m_chatDisplay.ScrollToEnd();
+}
+
+void CChatDlg::StartTransferEngine() {
+    if (IsFileTransferReady()) return;
+    FileTransferFlags() |= TRANSFER_FLAG_NOTIFY;
+    StartFileTransfer(std::atoi(m_state->m_serverPort) + kTransferPortOffset, TransferNotify);
+    SetTimer(CHAT_TIMER_ID, kFirstTimerPeriodMs);
+}
+
+// ---- the connection ----
+
+void CChatDlg::ToggleConnection() {
+    if (m_chatSocket.m_connected)
+        Disconnect();
+    else if (m_connectPending)
+        CancelPendingConnect();
+    else
+        Connect();
+}
+
+void CChatDlg::Disconnect() {
+    m_chatDisplay.AppendRule();
+    m_chatDisplay.AppendText("\r\n...disconnecting\r\n", TEXT_PERSONAL);
+    m_currentProtocol->Logout();
+    m_chatSocket.CloseConnection();
+    m_emotionListBox.ResetContent();
+    ShowStatusText(kNotConnectedStatus, 0);
+}
+
+void CChatDlg::CancelPendingConnect() {
+    m_chatSocket.CancelConnect();
+    m_connectPending = 0;
+    m_chatDisplay.AppendText("Cancelled\r\n", TEXT_NORMAL);
+}
+
+void CChatDlg::Connect() {
+    if (m_currentProtocol->PrepareConnect() == 0) return;
+    char line[kLineBufferSize];
+    FormatBounded(line, sizeof line, "\r\nConnecting to host %s ...\r\n", m_state->m_serverHost);
+    m_chatDisplay.AppendText(line, TEXT_NORMAL);
+    m_chatDisplay.ScrollToEnd();
+    // what an earlier connection left unfinished does not belong in front of the new one's data
+    DropKeptTail();
+    m_connectPending = 1;
+    const int result = m_chatSocket.OpenConnection(m_state->m_serverHost, m_state->m_serverPort);
+    m_connectPending = 0;
+    if (result != CHATSOCK_OK) {
+        FormatBounded(line, sizeof line, "Could not connect: %s\r\n", m_chatSocket.GetErrorText(result));
+        m_chatDisplay.AppendText(line, TEXT_NORMAL);
+        return;
+    }
+    m_chatDisplay.AppendText("Connected\r\n\r\n", TEXT_NORMAL);
+    m_chatDisplay.ScrollToEnd();
+    m_currentProtocol->Login();
+    m_emotionListBox.Load();
+    m_inputLine.SetFocus();
+    ShowConnectionStatus();
+}
+
+void ShowConnectionStatus() {
+    CChatDlg* chatDlg = g_chatWindow;
+    if (chatDlg == nullptr) return;
+    const ChatState* state = GetChatState();
+    char text[kLineBufferSize];
+    if (chatDlg->m_chatSocket.m_connected)
+        FormatBounded(text, sizeof text, "Connected: %s:%s", state->m_serverHost, state->m_serverPort);
+    else
+        CopyBounded(text, sizeof text, kNotConnectedStatus);
+    chatDlg->ShowStatusText(text, 0);
+}
+
+// ---- the receive loop ----
+
+LRESULT CChatDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAT_SOCKET_EVENT) return OnSocketEvent(wParam, lParam);
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CChatDlg::OnSocketEvent(WPARAM, LPARAM lParam) {
+    const int event = LOWORD(lParam);
+    if (event == SOCKEVT_CONNECTED) WelcomeOnTicker();
+    if (m_waitingForUrl) {
+        // the socket does not repeat an event: the end of the wait catches up on it
+        if (event == SOCKEVT_DATA) m_missedData = 1;
+        if (event == SOCKEVT_CLOSED) m_missedClose = 1;
+        return 0;
+    }
+    if (event == SOCKEVT_CLOSED) {
+        m_chatDisplay.AppendText("\r\n...disconnecting", TEXT_NORMAL);
+        m_chatSocket.CloseConnection();
+        return 0;
+    }
+    if (g_receiveGuard) return 0;
+    g_receiveGuard = 1;
+    ReceiveAll();
+    g_receiveGuard = 0;
+    return 0;
+}
+
+void CChatDlg::WelcomeOnTicker() {
+    const std::string welcome = std::string(kTickerWelcomeStart) + m_state->m_serverHost + kTickerWelcomeEnd;
+    m_ticker->AddMessage(welcome.c_str());
+    m_ticker->Start(kTickerPeriodMs, kTickerStep);
+}
+
+void CChatDlg::ReceiveAll() {
+    // a handler inside the loop may have closed the connection: nothing more to read then
+    while (m_chatSocket.m_connected) {
+        char* data = nullptr;
+        int length = 0;
+        const int code = m_chatSocket.ReadPending(&data, &length, 0);
+        if (code != CHATSOCK_OK) {
+            ::MessageBox(m_hWnd, m_chatSocket.GetErrorText(code), kReadErrorTitle, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (data == nullptr) return;
+        HandOver(data, length);
+    }
+}
+
+void CChatDlg::HandOver(char* data, int length) {
+    char* combined = nullptr;
+    char* buffer = data;
+    int total = length;
+    if (m_keptTail != nullptr) {
+        total = m_keptLength + length;
+        combined = new char[static_cast<std::size_t>(total) + kBufferSlack];
+        std::memcpy(combined, m_keptTail, static_cast<std::size_t>(m_keptLength));
+        std::memcpy(combined + m_keptLength, data, static_cast<std::size_t>(length));
+        combined[total] = '\0';
+        combined[total + 1] = '\0';
+        DropKeptTail();
+        buffer = combined;
+    } else {
+        m_keptLength = 0;
+    }
+    int incomplete = 0;
+    const char* unfinished = m_currentProtocol->ProcessIncoming(buffer, total, &incomplete);
+    if (incomplete && unfinished >= buffer && unfinished < buffer + total)
+        KeepTail(unfinished, static_cast<int>(buffer + total - unfinished));
+    delete[] combined;
+}
+
+void CChatDlg::KeepTail(const char* from, int length) {
+    m_keptTail = new char[static_cast<std::size_t>(length) + kBufferSlack];
+    std::memcpy(m_keptTail, from, static_cast<std::size_t>(length));
+    m_keptTail[length] = '\0';
+    m_keptTail[length + 1] = '\0';
+    m_keptLength = length;
+}
+
+void CChatDlg::DropKeptTail() {
+    delete[] m_keptTail;
+    m_keptTail = nullptr;
+    m_keptLength = 0;
+}
+
+// ---- downloads ----
+
+int CChatDlg::FetchUrl(const char* url, int wait, int seconds) {
+    if (m_state->m_urlFetchTimedOut) return 0;
+    m_waitingForUrl = 1;
+    NPN_GetURL(url, nullptr);
+    int arrived = 0;
+    if (wait)
+        arrived = WaitForDownload(seconds);
+    else
+        m_waitingForUrl = 0;
+    CatchUpMissedEvents();
+    return arrived;
+}
+
+int CChatDlg::WaitForDownload(int seconds) {
+    if (!m_waitingForUrl) return 1;
+    const DWORD start = GetTickCount();
+    const DWORD limit = static_cast<DWORD>(std::clamp(seconds, 0, kMaxWaitSeconds)) * kMillisecondsPerSecond;
+    for (DWORD elapsed = 0; elapsed < limit; elapsed = GetTickCount() - start) {
+        MSG msg;
+        const BOOL dispatched = PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+        if (dispatched) DispatchMessage(&msg);
+        if (!m_waitingForUrl) return 1;
+        if (dispatched) continue;
+        // nothing pending: sleep until the next event, a slice at most
+        if (!PumpMessage(static_cast<int>(std::min<DWORD>(limit - elapsed, kWaitSliceMs)))) {
+            // the application quits: that ends the wait as if the download had come
+            m_waitingForUrl = 0;
+            return 1;
+        }
+    }
+    if (!m_waitingForUrl) return 1;
+    m_waitingForUrl = 0;
+    m_state->m_urlFetchTimedOut = 1;
+    return 0;
+}
+
+void CChatDlg::CatchUpMissedEvents() {
+    const int missedData = m_missedData || (m_chatSocket.m_connected && m_chatSocket.HasPendingData());
+    const int missedClose = m_missedClose;
+    m_missedData = 0;
+    m_missedClose = 0;
+    // posted, so the receive loop runs once the caller of the wait is done; inside the receive
+    // loop its own next read takes the data
+    if (missedData && !g_receiveGuard) PostMessage(WM_CHAT_SOCKET_EVENT, 0, SOCKEVT_DATA);
+    if (missedClose) PostMessage(WM_CHAT_SOCKET_EVENT, 0, SOCKEVT_CLOSED);
+}
+
+void CChatDlg::StoreDownloadedFile(const char* path, const char* url) {
+    if (m_state->m_useDiskCache)
+        m_avatarCache->StoreDownload(path, url);
+    else
+        m_avatarCache->SetLastDownload(path);
+    // any download ends a wait, not only the awaited one
     m_waitingForUrl = 0;
     m_state->m_urlFetchTimedOut = 0;
 }

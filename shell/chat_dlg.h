@@ -24,6 +24,7 @@
 
 class CAvatarCache;
 class CTickerWnd;
+struct ChatDocument;
 struct ChatState;
 
 /// The chat window's timer: the module's instance handle plus 1.
@@ -55,9 +56,10 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
 
-    /// Reads the chat document at path; a NULL or unreadable path does nothing.
+    /// Reads the chat document at path and acts on it: selects the protocol, connects when it names
+    /// a server, starts the transfer listener and the timer. A NULL or unreadable path does nothing.
     virtual void OpenChatFile(const char* path);
-    /// A finished download: the file at path fetched for url.
+    /// A finished download: the file at path fetched for url. It ends any download wait.
     virtual void StoreDownloadedFile(const char* path, const char* url);
     /// Places every child in the plug-in window's client rectangle (ChatState::m_clientRect).
     virtual void Relayout();
@@ -69,8 +71,17 @@ public:
     /// Creates every level of a directory path, ignoring errors; returns 1.
     static int CreateDirectoryPath(const char* path);
 
+    /// Disconnects when connected, cancels a connect in progress, else connects and logs in.
+    void ToggleConnection();
+    /// Asks the browser for url as a download; with wait nonzero waits for it, pumping messages, at
+    /// most the given seconds. 1 when the download arrived during the call, else 0.
+    int FetchUrl(const char* url, int wait, int seconds);
+
     // ---- messages ----
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    /// WM_CHAT_SOCKET_EVENT: the event is lParam's low word (SOCKEVT_*); always 0.
+    LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
@@ -157,6 +168,30 @@ private:
     void FillChatState();
     void CreateToolTips();
 
+    // Chat document steps.
+    void SelectProtocol(int protocolType);
+    void TakeServerValues(const ChatDocument& document);
+    void AnnounceConnect();
+    void StartTransferEngine();
+
+    // Connection steps.
+    void Disconnect();
+    void CancelPendingConnect();
+    void Connect();
+
+    // Receive loop steps.
+    void WelcomeOnTicker();
+    void ReceiveAll();
+    /// Hands received bytes, behind any kept remainder, to the current protocol.
+    void HandOver(char* data, int length);
+    void KeepTail(const char* from, int length);
+    void DropKeptTail();
+
+    // Download steps.
+    int WaitForDownload(int seconds);
+    /// Socket events that came during a download wait are acted on once it is over.
+    void CatchUpMissedEvents();
+
     // Layout steps.
     int FrameRightEdge() const;
     void PlaceEmotionList(const CRect& nameList);
@@ -170,6 +205,14 @@ private:
 
     void OpenPage(UINT addressId, const char* target);
     void ToggleList(int* shown, const char* entry);
+
+    // Socket events dropped while a download was awaited.
+    int m_missedData = 0;
+    int m_missedClose = 0;
     /// The rectangle of a child relative to this window's client area.
     CRect ChildRect(const CWnd& child) const;
 };
+
+/// Status text "Connected: host:port" while the chat window's socket is connected, else
+/// "Not Connected" (not forced).
+void ShowConnectionStatus();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/sleep.h"
 #include "platform/winsock.h"
@@ -79,6 +81,52 @@ TEST(Resolver, UnknownNameFailsWithHostNotFound) {
     WSASetLastError(0);
     EXPECT_EQ(GetHostByName("a..b"), nullptr);
     EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
+}
+
+// Puts a lookup in place of the system's resolver for one test.
+class ReplacedLookup : public ::testing::Test {
+protected:
+    void TearDown() override { SetHostLookup(nullptr); }
+};
+
+TEST_F(ReplacedLookup, AnswersInPlaceOfTheResolverWithItsAddressesOrItsFailure) {
+    std::vector<std::string> asked;
+    int status = 0;
+    SetHostLookup([&](const char* name, std::vector<in_addr>& addresses) {
+        asked.push_back(name);
+        if (status == 0) addresses = {in_addr{inet_addr("10.1.2.3")}, in_addr{inet_addr("10.1.2.4")}};
+        return status;
+    });
+    const HOSTENT* host = GetHostByName("chat.example");
+    ASSERT_NE(host, nullptr);
+    in_addr address[2];
+    std::memcpy(&address[0], host->h_addr_list[0], sizeof(in_addr));
+    std::memcpy(&address[1], host->h_addr_list[1], sizeof(in_addr));
+    EXPECT_EQ(address[0].s_addr, inet_addr("10.1.2.3"));
+    EXPECT_EQ(address[1].s_addr, inet_addr("10.1.2.4"));
+    EXPECT_EQ(host->h_addr_list[2], nullptr);
+
+    const struct {
+        int status;
+        int error;
+    } failures[] = {{EAI_AGAIN, WSATRY_AGAIN}, {EAI_NONAME, WSAHOST_NOT_FOUND}, {EAI_FAIL, WSANO_RECOVERY}};
+    for (const auto& failure : failures) {
+        status = failure.status;
+        WSASetLastError(0);
+        EXPECT_EQ(GetHostByName("chat.example"), nullptr);
+        EXPECT_EQ(WSAGetLastError(), failure.error) << failure.status;
+    }
+    EXPECT_EQ(asked, std::vector<std::string>(4, "chat.example"));
+
+    SetHostLookup(nullptr);
+    EXPECT_NE(GetHostByName("localhost"), nullptr);
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST_F(ReplacedLookup, AnswerWithoutAddressesFailsWithNoData) {
+    SetHostLookup([](const char*, std::vector<in_addr>&) { return 0; });
+    EXPECT_EQ(GetHostByName("chat.example"), nullptr);
+    EXPECT_EQ(WSAGetLastError(), WSANO_DATA);
 }
 
 TEST(Pause, HoldsTheThreadWithoutDispatchingAnything) {

@@ -1,0 +1,247 @@
+// Sending and reading over an open chat connection: the not-connected answers, draining what is
+// pending into the growing buffer, the data and close notifications, failed sends.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "tests/protocol/chat_socket_fixture.h"
+
+using namespace chatsockettest;
+using sockettest::kLoopback;
+using sockettest::Pattern;
+using sockettest::RecordingSocket;
+using sockettest::WaitUntil;
+
+namespace {
+
+TEST(ChatSocketConstruction, MakesTheBufferOnlyWhenAskedAndStartsCleared) {
+    CChatSocket with(1);
+    ASSERT_NE(with.m_buffer, nullptr);
+    EXPECT_EQ(with.m_buffer[0], '\0');
+    EXPECT_EQ(with.m_bufferSize, CHATSOCK_BUFFER_SIZE);
+    CChatSocket without;
+    EXPECT_EQ(without.m_buffer, nullptr);
+    EXPECT_EQ(without.m_bufferSize, 0);
+    for (const CChatSocket* socket : {&with, &without}) {
+        EXPECT_EQ(socket->m_connected, 0);
+        EXPECT_EQ(socket->m_created, 0);
+        EXPECT_EQ(socket->m_connecting, 0);
+        EXPECT_EQ(socket->m_notifyWnd, nullptr);
+        EXPECT_EQ(socket->m_portCount, 0);
+    }
+}
+
+// A chat socket connected to a loopback peer, its events going to the window.
+class OpenChatSocket : public ChatSocketTest {
+protected:
+    void SetUp() override {
+        ChatSocketTest::SetUp();
+        m_socket = std::make_unique<CChatSocket>(1);
+        m_socket->SetNotifyWindow(m_window.m_hWnd);
+        ASSERT_EQ(m_socket->OpenConnection(kLoopback, ListenerPort().c_str()), CHATSOCK_OK);
+        ASSERT_TRUE(AcceptedCount(1));
+        m_peer = m_listener.m_accepted[0].get();
+        m_window.m_events.clear();
+    }
+
+    /// Sends bytes from the peer and waits until all of them can be read here.
+    void PeerSends(const std::string& bytes) {
+        ASSERT_EQ(m_peer->Send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(WaitUntil([&] {
+            DWORD pending = 0;
+            return m_socket->IOCtl(FIONREAD, &pending) && pending >= bytes.size();
+        }));
+    }
+
+    std::unique_ptr<CChatSocket> m_socket;
+    RecordingSocket* m_peer = nullptr;
+};
+
+TEST(ChatSocketNotConnected, SendAndReadAnswerNoConnection) {
+    sockettest::RefusingPort refusing;
+    CChatSocket fresh(1), refused(1), closed(1);
+    refused.OpenConnection(kLoopback, std::to_string(refusing.Port()).c_str());
+    ASSERT_EQ(refused.m_created, 1);
+    closed.CloseConnection();
+    for (CChatSocket* socket : {&fresh, &refused, &closed}) {
+        EXPECT_EQ(socket->SendBytes("x", 1), CHATSOCK_NOT_CONNECTED);
+        EXPECT_EQ(socket->SendString("x"), CHATSOCK_NOT_CONNECTED);
+        char marker = 'm';
+        char* buffer = &marker;
+        int length = 7;
+        EXPECT_EQ(socket->ReadPending(&buffer, &length, 0), CHATSOCK_NOT_CONNECTED);
+        EXPECT_EQ(buffer, nullptr);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(socket->HasPendingData(), 0);
+    }
+}
+
+TEST_F(OpenChatSocket, SendsTextsAndEmptySendsNothing) {
+    EXPECT_EQ(m_socket->SendBytes("", 0), CHATSOCK_OK);
+    EXPECT_EQ(m_socket->SendString("say hello\r\n"), CHATSOCK_OK);
+    EXPECT_EQ(m_socket->SendBytes("ab\0c", 4), CHATSOCK_OK);
+    EXPECT_TRUE(WaitUntil([&] { return m_peer->m_data.size() == 15; }));
+    EXPECT_EQ(m_peer->m_data, std::string("say hello\r\nab\0c", 15));
+}
+
+// More than the connection holds at once: the send waits while the peer reads in the event loop,
+// and a command dispatched by that wait finds the socket busy: its read and its send do nothing.
+TEST_F(OpenChatSocket, LargeSendWaitsForThePeerAndCallsFromInsideItsWaitDoNothing) {
+    constexpr int kSmallBuffer = 65536;
+    ASSERT_TRUE(m_socket->SetSockOpt(SO_SNDBUF, &kSmallBuffer, sizeof(kSmallBuffer)));
+    ASSERT_TRUE(m_peer->SetSockOpt(SO_RCVBUF, &kSmallBuffer, sizeof(kSmallBuffer)));
+    m_peer->Send("!", 1);
+    ASSERT_TRUE(WaitUntil([&] { return m_socket->HasPendingData() == 1; }));
+    bool waiting = false;
+    int readResult = -1, sendResult = -1;
+    char* readBuffer = m_socket->m_buffer;
+    m_window.m_onCommand = [&] {
+        waiting = m_socket->IsBlocking() != FALSE;
+        int length = 0;
+        readResult = m_socket->ReadPending(&readBuffer, &length, 0);
+        sendResult = m_socket->SendString("inner");
+    };
+    ASSERT_TRUE(m_window.PostMessage(EventWindow::kRunCommand));
+
+    const std::string bytes = Pattern(4 << 20);
+    EXPECT_EQ(m_socket->SendBytes(bytes.data(), static_cast<int>(bytes.size())), CHATSOCK_OK);
+    EXPECT_EQ(m_window.m_commands, 1);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(readResult, CHATSOCK_NOT_CONNECTED);
+    EXPECT_EQ(readBuffer, nullptr);
+    EXPECT_EQ(sendResult, CHATSOCK_OK);
+    ASSERT_TRUE(WaitUntil([&] { return m_peer->m_data.size() >= bytes.size(); }));
+    EXPECT_TRUE(m_peer->m_data == bytes);      // nothing of the inner send
+    EXPECT_EQ(m_socket->HasPendingData(), 1);  // the byte the inner read could not take
+}
+
+TEST_F(OpenChatSocket, NothingPendingReadsNothing) {
+    EXPECT_EQ(m_socket->HasPendingData(), 0);
+    char* buffer = m_socket->m_buffer;
+    int length = 3;
+    EXPECT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(length, 0);
+}
+
+TEST_F(OpenChatSocket, ArrivingDataIsAnnouncedAndReadWithAZeroAfterIt) {
+    m_peer->Send("welcome", 7);
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(SOCKEVT_DATA) >= 1; }));
+    EXPECT_EQ(m_window.m_events[0].wParam, 0u);
+    EXPECT_EQ(m_socket->HasPendingData(), 1);
+
+    char* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    ASSERT_EQ(length, 7);
+    EXPECT_EQ(buffer, m_socket->m_buffer);
+    EXPECT_STREQ(buffer, "welcome");
+    EXPECT_EQ(m_socket->m_bufferSize, CHATSOCK_BUFFER_SIZE);
+    EXPECT_EQ(m_socket->HasPendingData(), 0);
+}
+
+TEST_F(OpenChatSocket, ReadBeyondTheBufferGrowsItAndKeepsTheZeroAfterTheData) {
+    const std::string big = Pattern(5000);
+    PeerSends(big);
+    char* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    ASSERT_EQ(length, 5000);
+    EXPECT_EQ(m_socket->m_bufferSize, 5000);
+    EXPECT_EQ(std::memcmp(buffer, big.data(), big.size()), 0);
+    EXPECT_EQ(buffer[5000], '\0');
+    buffer[5001] = 'w';  // the spare byte is the caller's
+
+    // A smaller read keeps the grown buffer.
+    PeerSends("tail");
+    ASSERT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    EXPECT_EQ(length, 4);
+    EXPECT_STREQ(buffer, "tail");
+    EXPECT_EQ(m_socket->m_bufferSize, 5000);
+}
+
+TEST_F(OpenChatSocket, MaximumLimitsOneReadAndTheRestFollows) {
+    PeerSends("0123456789abcdef");
+    char* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(m_socket->ReadPending(&buffer, &length, 10), CHATSOCK_OK);
+    EXPECT_EQ(length, 10);
+    EXPECT_STREQ(buffer, "0123456789");
+    ASSERT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    EXPECT_STREQ(buffer, "abcdef");
+}
+
+TEST(ChatSocketWithoutBuffer, FirstReadMakesTheBuffer) {
+    sockettest::Listener listener;
+    ASSERT_TRUE(listener.Start());
+    CChatSocket socket;
+    ASSERT_EQ(socket.OpenConnection(kLoopback, std::to_string(listener.Port()).c_str()), CHATSOCK_OK);
+    ASSERT_TRUE(WaitUntil([&] { return listener.m_accepted.size() == 1; }));
+    listener.m_accepted[0]->Send("ping", 4);
+    ASSERT_TRUE(WaitUntil([&] { return socket.HasPendingData() == 1; }));
+    char* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(socket.ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    EXPECT_EQ(length, 4);
+    EXPECT_STREQ(buffer, "ping");
+    EXPECT_EQ(socket.m_bufferSize, 4);
+}
+
+// The close is announced once what came before it has been read; the end of the stream leaves
+// nothing pending, so a read after it reports nothing.
+TEST_F(OpenChatSocket, PeerCloseIsAnnouncedAfterTheLastDataIsRead) {
+    m_peer->Send("bye\r\n", 5);
+    m_peer->Close();
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(SOCKEVT_DATA) == 1; }));
+    char* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    EXPECT_STREQ(buffer, "bye\r\n");
+
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(SOCKEVT_CLOSED) == 1; }));
+    EXPECT_EQ(m_window.m_events.back().wParam, 0u);
+    EXPECT_EQ(m_socket->m_connected, 1);  // the owner closes
+    EXPECT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_OK);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(m_socket->CloseConnection(), CHATSOCK_OK);
+    EXPECT_EQ(m_socket->m_created, 0);
+    EXPECT_EQ(m_socket->m_connected, 0);
+    EXPECT_EQ(m_socket->ReadPending(&buffer, &length, 0), CHATSOCK_NOT_CONNECTED);
+}
+
+TEST_F(OpenChatSocket, WithoutANotifyWindowEventsReachNobody) {
+    m_socket->SetNotifyWindow(nullptr);
+    m_peer->Send("x", 1);
+    m_peer->Close();
+    ASSERT_TRUE(WaitUntil([&] { return m_socket->HasPendingData() == 1; }));
+    m_socket.reset();  // closes while connected
+    EXPECT_TRUE(m_window.m_events.empty());
+}
+
+TEST_F(OpenChatSocket, DestroyingAConnectedSocketClosesTheConnection) {
+    m_socket.reset();
+    EXPECT_TRUE(WaitUntil([&] { return m_peer->Count(sockettest::Event::kClose) == 1; }));
+}
+
+// A peer that resets: every send fails; after its retries (whose pauses dispatch nothing) the
+// send gives up with the write error, whose text carries the socket's error number.
+TEST_F(OpenChatSocket, SendToAResetPeerFailsAfterItsRetries) {
+    const linger abort{1, 0};
+    ASSERT_TRUE(m_peer->SetSockOpt(SO_LINGER, &abort, sizeof(abort)));
+    m_peer->Close();
+    ASSERT_TRUE(WaitUntil([&] { return m_window.Count(SOCKEVT_CLOSED) == 1; }));
+    bool dispatched = false;
+    QTimer::singleShot(0, [&] { dispatched = true; });
+
+    EXPECT_EQ(m_socket->SendString("lost\r\n"), CHATSOCK_WRITE_FAILED);
+    EXPECT_FALSE(dispatched);
+    EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
+    EXPECT_STREQ(m_socket->GetErrorText(CHATSOCK_WRITE_FAILED),
+                 "Unsucessful write to network connection. Socket error (10054)");
+    EXPECT_TRUE(WaitUntil([&] { return dispatched; }));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The receive loop: every received byte reaches the current protocol, what it leaves unfinished
+// goes in front of the next data as one buffer, and data that comes while a download is awaited,
+// inside the loop or outside it, is read once the wait is over.
+#include <QTimer>
+#include <string>
+
+#include "tests/shell/chat_connection_fixture.h"
+
+namespace chat_dlg_test {
+namespace {
+
+constexpr char kPicture[] = "http://pictures.example/avatar.gif";
+constexpr int kLongWaitSeconds = 30;
+
+class ChatWindowReceive : public ChatConnectionTest {
+protected:
+    void SetUp() override {
+        ChatConnectionTest::SetUp();
+        ASSERT_TRUE(server.isListening());
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(640, 400));
+        GetChatState()->m_useDiskCache = 0;
+        downloadPath = home.path("avatar.gif");
+    }
+
+    bool WaitForLines(std::size_t count) {
+        return QTest::qWaitFor([&] { return recorder.lines.size() >= count; }, kWaitMs);
+    }
+
+    /// The browser delivers the download once the server's script has played and its bytes wait
+    /// at the chat window's socket, unread.
+    void DeliverOnceTheServerHasSpoken() {
+        g_answerDownload = [this](const UrlRequest& request) {
+            const std::string url = request.url;
+            QTimer::singleShot(0, [this, url] {
+                EXPECT_TRUE(server.waitForScriptDone(kWaitMs)) << server.describeState().toStdString();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return dlg()->m_chatSocket.HasPendingData() != 0; }, kWaitMs));
+                // the socket's notice of the data comes and is ignored
+                QApplication::processEvents();
+                linesWhenDelivered = recorder.lines.size();
+                dlg()->StoreDownloadedFile(downloadPath.c_str(), url.c_str());
+            });
+        };
+    }
+
+    std::string downloadPath;
+    std::size_t linesWhenDelivered = 0;
+};
+
+TEST_F(ChatWindowReceive, UnfinishedItemGoesInFrontOfTheNextDataAsOneBuffer) {
+    server.expect(kScriptStart);
+    server.send("one\ntw");
+    server.expect("ack one\n");
+    server.send("o\nthree\n");
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    recorder.onLine = [this](const std::string& line) {
+        if (line == "one") dlg()->m_chatSocket.SendString("ack one\n");
+    };
+    ASSERT_NO_FATAL_FAILURE(StartScript());
+    ASSERT_TRUE(WaitForLines(3)) << recorder.Text() << server.describeState().toStdString();
+    EXPECT_EQ(recorder.Text(), "one\ntwo\nthree\n");
+    ASSERT_GE(recorder.buffers.size(), 2u);
+    EXPECT_EQ(recorder.buffers[0], "one\ntw");
+    EXPECT_EQ(recorder.buffers[1].rfind("two\n", 0), 0u) << "the kept bytes lead the next buffer";
+    for (bool terminated : recorder.terminated) EXPECT_TRUE(terminated) << "a 0 byte follows the data";
+    EXPECT_EQ(dlg()->m_keptTail, nullptr);
+    EXPECT_EQ(dlg()->m_keptLength, 0);
+}
+
+TEST_F(ChatWindowReceive, TextLargerThanTheSocketsBufferArrivesWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 5000; ++i) text += "line " + std::to_string(i) + " of the long text\n";
+    server.expect(kScriptStart);
+    server.send(QByteArray::fromStdString(text));
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    ASSERT_NO_FATAL_FAILURE(StartScript());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Text().size() >= text.size(); }, kWaitMs));
+    EXPECT_EQ(recorder.Text(), text);
+}
+
+TEST_F(ChatWindowReceive, DataDuringADownloadWaitOutsideTheLoopIsReadAfterIt) {
+    server.expect(kScriptStart);
+    server.send("while waiting\n");
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    DeliverOnceTheServerHasSpoken();
+    ASSERT_NO_FATAL_FAILURE(StartScript());
+    EXPECT_EQ(dlg()->FetchUrl(kPicture, 1, kLongWaitSeconds), 1);
+    EXPECT_EQ(linesWhenDelivered, 0u) << "socket events are ignored during the wait";
+    ASSERT_TRUE(WaitForLines(1)) << "the data is not lost";
+    EXPECT_EQ(recorder.Text(), "while waiting\n");
+}
+
+TEST_F(ChatWindowReceive, DataDuringADownloadWaitInsideTheLoopIsReadByTheLoop) {
+    server.expect(kScriptStart);
+    server.send("fetch\n");
+    server.expect("waiting\n");
+    server.send("after\n");
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    DeliverOnceTheServerHasSpoken();
+    int fetched = -1;
+    recorder.onLine = [&](const std::string& line) {
+        if (line != "fetch") return;
+        dlg()->m_chatSocket.SendString("waiting\n");
+        fetched = dlg()->FetchUrl(kPicture, 1, kLongWaitSeconds);
+    };
+    ASSERT_NO_FATAL_FAILURE(StartScript());
+    ASSERT_TRUE(WaitForLines(2)) << recorder.Text();
+    EXPECT_EQ(fetched, 1);
+    EXPECT_EQ(linesWhenDelivered, 1u) << "the receive loop did not run inside itself";
+    EXPECT_EQ(recorder.Text(), "fetch\nafter\n");
+}
+
+TEST_F(ChatWindowReceive, ServerClosingDuringADownloadWaitIsNoticedAfterIt) {
+    server.expect(kScriptStart);
+    server.send("last words\n");
+    server.closeConnection();
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    g_answerDownload = [this](const UrlRequest& request) {
+        const std::string url = request.url;
+        QTimer::singleShot(0, [this, url] {
+            EXPECT_TRUE(server.waitForDisconnect(kWaitMs));
+            // the notices of the data and of the close come and are ignored
+            QApplication::processEvents();
+            QApplication::processEvents();
+            dlg()->StoreDownloadedFile(downloadPath.c_str(), url.c_str());
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(StartScript());
+    EXPECT_EQ(dlg()->FetchUrl(kPicture, 1, kLongWaitSeconds), 1);
+    EXPECT_TRUE(dlg()->m_chatSocket.m_connected) << "nothing acted on during the wait";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs));
+    EXPECT_EQ(recorder.Text(), "last words\n") << "the data before the close is read first";
+    EXPECT_NE(DisplayText().find("\n...disconnecting"), std::string::npos);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
+}
+
+}  // namespace
+}  // namespace chat_dlg_test

@@ -174,7 +174,7 @@ void PrintComparison(const CollectingReporter& reporter) {
         const double discard = rate("discard");
         const double display = rate("display");
         const double scan = rate("memchr");
-        std::printf("%-8d %12.1f %12.1f %12.1f %16.3f %16.4f\n", piece, discard, display, scan,
+        std::printf("%-8d %12.1f %12.3f %12.1f %16.3f %16.5f\n", piece, discard, display, scan,
                     scan > 0 ? discard / scan : 0.0, scan > 0 ? display / scan : 0.0);
     }
 }

@@ -316,7 +316,8 @@ CGifReader::CGifReader(const char* path, const char* bmpPath) : CImageReader(pat
         return;
     }
     m_fileSize = status.st_size;
-    FILE* file = std::fopen(path, "rb");
+    // Only a plain file is read: a pipe or device could keep the thread waiting for ever.
+    FILE* file = S_ISREG(status.st_mode) ? std::fopen(path, "rb") : nullptr;
     if (!file) {
         FormatBounded(m_errorText, sizeof(m_errorText), "Could not open file '%s'", shown);
         return;

@@ -7,8 +7,8 @@
 #include <QHostAddress>
 #include <QString>
 #include <QTcpServer>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 

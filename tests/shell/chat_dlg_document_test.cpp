@@ -236,7 +236,8 @@ TEST_F(ChatWindowDocument, ServerLineWithBlanksBeforeIt) {
 TEST_F(ChatWindowDocument, EmptyPasswordAsksForOneInBothModes) {
     for (const char* type : {"zelto", "irc"}) {
         state->m_askPassword = 0;
-        OpenDocument(std::string("type ") + type + "\nserver 127.0.0.1\nport " + closedPort + "\npassword\n");
+        OpenDocumentAnsweringModals(std::string("type ") + type + "\nserver 127.0.0.1\nport " + closedPort +
+                                    "\npassword\n");
         EXPECT_EQ(state->m_askPassword, 1) << type;
         EXPECT_STREQ(state->m_password, "") << type;
     }
@@ -250,7 +251,7 @@ TEST_F(ChatWindowDocument, CookieIsTakenInRoomModeAndClearedInIrcMode) {
     std::snprintf(state->m_cookie, CHAT_FIELD_SIZE, "%s", "old");
     OpenDocument(RoomDocument());
     EXPECT_STREQ(state->m_cookie, "old") << "no cookie line: unchanged";
-    OpenDocument("type irc\nserver 127.0.0.1\nport " + closedPort + "\ncookie abc123\n");
+    OpenDocumentAnsweringModals("type irc\nserver 127.0.0.1\nport " + closedPort + "\ncookie abc123\n");
     EXPECT_STREQ(state->m_cookie, "");
 }
 

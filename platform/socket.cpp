@@ -125,6 +125,11 @@ CSocket::WaitResult CSocket::WaitFor(Channel channel, const Deadline& deadline) 
         if (alive.expired()) return WaitResult::kDestroyed;
         if (didWork) continue;
         if (m_pBlocking->cancelled || m_hSocket == INVALID_SOCKET) return WaitResult::kCancelled;
+        // A hook that ran the event loop may have taken the notifier's wake-up: look again, and
+        // watch again, before sleeping.
+        if (IsReady(channel)) return WaitResult::kReady;
+        m_pBlocking->wanted[channel] = true;
+        UpdateNotifiers();
         // The socket's notifier, any other event or the deadline's timer ends the sleep.
         QTimer wake;
         if (deadline) {

@@ -39,8 +39,9 @@ protected:
     /// Connects, waiting until connected or failed.
     BOOL ConnectHelper(const SOCKADDR* lpSockAddr, int nSockAddrLen) override;
     /// Called on each turn of a blocking wait, before the wait dispatches what is pending and
-    /// sleeps until the next event. Nonzero: it did some work; the wait looks at the socket again
-    /// at once. FALSE (the default): keep waiting normally.
+    /// sleeps until the next event. It may run the event loop itself (the wait looks at the
+    /// socket again before it sleeps). Nonzero: it did some work; the wait looks at the socket
+    /// again at once. FALSE (the default): keep waiting normally.
     virtual BOOL OnMessagePending();
 
     /// The bound on a blocking connect, in milliseconds; a derived class may set its own.

@@ -2,6 +2,7 @@
 // retries, draining what has arrived, and the notifications to the owner window.
 #include "protocol/chat_socket.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -66,6 +67,20 @@ const char* SkipNonDigits(const char* text) {
     return text;
 }
 
+/// True when the text starts with four decimal numbers separated by dots, as a "%d.%d.%d.%d" scan
+/// reads them (blanks and a sign before each number allowed), without converting them.
+bool ReadsAsFourNumbers(const char* text) {
+    constexpr int kParts = 4;
+    for (int part = 0; part < kParts; ++part) {
+        if (part > 0 && *text++ != '.') return false;
+        while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+        if (*text == '+' || *text == '-') ++text;
+        if (!IsDigit(*text)) return false;
+        while (IsDigit(*text)) ++text;
+    }
+    return true;
+}
+
 /// Holds the thread for the pause by watching the millisecond tick, without dispatching anything.
 void PauseWithoutMessages(DWORD milliseconds) {
     const DWORD start = GetTickCount();
@@ -121,8 +136,7 @@ bool CChatSocket::ResolveHost(const char* host) {
     m_address = SOCKADDR_IN{};
     m_address.sin_family = AF_INET;
     if (host == nullptr) return false;
-    int parts[4];
-    if (std::sscanf(host, "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]) == 4) {
+    if (ReadsAsFourNumbers(host)) {
         const in_addr_t address = inet_addr(host);
         // A text that only begins like an address ("10.0.0.1.example", "300.1.1.1") would
         // convert to the broadcast address; the resolver decides about it instead.

@@ -1,6 +1,7 @@
 // CSocket over loopback: blocking connect, send and receive that keep the event loop running,
 // cancelling, time-outs, refused and broken connections, and notifications held during a wait.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -289,6 +290,54 @@ TEST(BlockingSocket, OnMessagePendingRunsOnEachTurnOfTheWait) {
     EXPECT_EQ(client.Receive(&byte, 1), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAEINTR);
     EXPECT_EQ(client.m_calls, 2);
+    EXPECT_FALSE(guardFired);
+}
+
+// Runs the event loop itself on each turn of a wait, as a hook that dispatches messages does;
+// the first turn may first act on the peer.
+class LoopRunningHookSocket : public CSocket {
+public:
+    std::function<void()> m_onFirstTurn;
+
+protected:
+    BOOL OnMessagePending() override {
+        if (m_onFirstTurn) {
+            const std::function<void()> action = std::move(m_onFirstTurn);
+            m_onFirstTurn = nullptr;
+            action();
+        }
+        QCoreApplication::processEvents();
+        return FALSE;
+    }
+};
+
+// The hook's own event loop takes the wake-up the socket's readiness gives; the wait still sees
+// that the socket is ready instead of sleeping on.
+TEST(BlockingSocket, ReadinessSeenByTheHooksEventLoopStillEndsTheWait) {
+    Listener listener;
+    ASSERT_TRUE(listener.Start());
+    LoopRunningHookSocket client;
+    ASSERT_TRUE(client.Create());
+    ASSERT_TRUE(client.Connect(kLoopback, listener.Port()));
+    ASSERT_TRUE(WaitUntil([&] { return listener.m_accepted.size() == 1; }));
+    RecordingSocket& server = *listener.m_accepted[0];
+    client.m_onFirstTurn = [&] {
+        ASSERT_EQ(server.Send("x", 1), 1);
+        pollfd entry{client.m_hSocket, POLLIN, 0};
+        ASSERT_EQ(::poll(&entry, 1, kWaitMs), 1);
+    };
+    bool guardFired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        client.CancelBlockingCall();
+    });
+    guard.start(kWaitMs);
+
+    char byte = 0;
+    EXPECT_EQ(client.Receive(&byte, 1), 1);
+    EXPECT_EQ(byte, 'x');
     EXPECT_FALSE(guardFired);
 }
 

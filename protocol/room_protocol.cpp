@@ -1,28 +1,694 @@
 #include "protocol/room_protocol.h"
 
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "platform/file_system.h"
+#include "platform/palette.h"
+#include "platform/sound.h"
+#include "platform/win_app.h"
 #include "protocol/chat_socket.h"
+#include "protocol/string_list.h"
+#include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
+#include "views/avatar_cache.h"
+#include "views/bounded_text.h"
+#include "views/pg_edit.h"
+#include "views/sound_name.h"
+#include "views/text_types.h"
 
 namespace {
+
+// ---- bytes of the stream ----
+constexpr char kBlockByte = 0x01;
+constexpr char kTagOpen = '<';
+constexpr char kTagClose = '>';
+constexpr char kEscape = 0x1B;
+constexpr unsigned char kIac = 0xFF;
+constexpr char kBlank = ' ';
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kQuote = '"';
+constexpr char kSlash = '/';
+
+// ---- telnet ----
+constexpr unsigned char kTelnetWill = 251;
+constexpr unsigned char kTelnetWont = 252;
+constexpr unsigned char kTelnetDo = 253;
+constexpr unsigned char kTelnetDont = 254;
+constexpr unsigned char kOptionEcho = 1;
+constexpr unsigned char kOptionSuppressGoAhead = 3;
+constexpr unsigned char kOptionTerminalType = 24;
+constexpr int kTelnetCommandLength = 3;
+constexpr unsigned char kLoginOptions[] = {kIac, kTelnetDont, kOptionEcho,
+                                           kIac, kTelnetDo,   kOptionSuppressGoAhead,
+                                           kIac, kTelnetWont, kOptionTerminalType};
+
+// ---- lines sent ----
 constexpr char kSayPrefix[] = "say ";
-constexpr char kLineEnd[] = "\n";
+constexpr char kEmotePrefix[] = "emote ";
+constexpr char kEmoteMark = ':';
+constexpr char kCommandMark = '/';
+constexpr char kQuitLine[] = "/quit\n";
+constexpr int kLoginBlockSize = 256;
+constexpr char kLoginCookieRoom[] = "\x01<begin>\n<cookie> %s\n<clientversion> 2.2.1 ns\n<room> %s\n<end>\n";
+constexpr char kLoginCookie[] = "\x01<begin>\n<cookie> %s\n<clientversion> 2.2.1 ns\n<end>\n";
+constexpr char kLoginUserRoom[] =
+    "\x01<begin>\n<username> %s\n<password> %s\n<clientversion> 2.2.1 ns\n<room> %s\n<end>\n";
+constexpr char kLoginUser[] = "\x01<begin>\n<username> %s\n<password> %s\n<clientversion> 2.2.1 ns\n<end>\n";
+
+// ---- blocks ----
+constexpr char kBeginMark[] = "<begin>";
+constexpr char kEndMark[] = "<end>";
+constexpr char kEndTag[] = "end";
+/// Tag names and values of a block line hold at most 255 characters.
+constexpr int kBlockTextSize = 256;
+
+// ---- inline tags ----
+constexpr char kLinkWord[] = "a ";
+constexpr char kRuleWord[] = "hr";
+constexpr char kAvatarWord[] = "user";
+constexpr char kSoundWord[] = "snd";
+constexpr char kHrefWord[] = "href";
+constexpr char kAvatarKey[] = "avatar=";
+constexpr char kNameKey[] = "name=";
+constexpr char kCloseLink[] = "/a";
+/// Link texts and addresses, sound names: at most 255 characters used.
+constexpr int kTagTextSize = 256;
+/// An avatar's picture name may hold at most 349 characters.
+constexpr int kPictureNameSize = 350;
+/// An avatar's display name: at most 99 characters used.
+constexpr int kAvatarNameSize = 100;
+
+// ---- colours ----
+constexpr char kAnsiStart = '[';
+constexpr char kAnsiEnd = 'm';
+constexpr char kAnsiSeparator = ';';
+constexpr int kAnsiMaxCodes = 10;
+/// A parameter never grows past this, so that long digit runs cannot overflow.
+constexpr int kAnsiCodeLimit = 100000;
+constexpr int kAnsiReset = 0;
+constexpr int kAnsiBright = 1;
+constexpr int kAnsiFirstColor = 30;
+constexpr int kAnsiLastColor = 37;
+
+struct AnsiColor {
+    COLORREF normal;
+    COLORREF bright;
+};
+
+constexpr AnsiColor kAnsiColors[kAnsiLastColor - kAnsiFirstColor + 1] = {
+    {RGB(0, 0, 0), RGB(128, 128, 128)},   {RGB(192, 0, 0), RGB(255, 0, 0)},
+    {RGB(0, 192, 0), RGB(0, 255, 0)},     {RGB(192, 192, 0), RGB(255, 255, 0)},
+    {RGB(0, 0, 192), RGB(0, 0, 255)},     {RGB(192, 0, 192), RGB(255, 0, 255)},
+    {RGB(0, 192, 192), RGB(0, 255, 255)}, {RGB(192, 192, 192), RGB(255, 255, 255)},
+};
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// ---- sounds ----
+constexpr char kMainSection[] = "Main";
+constexpr char kInstallPathEntry[] = "InstallPath";
+constexpr char kSoundsFolder[] = "/sounds/";
+constexpr char kWaveExtension[] = ".wav";
+/// A sound's path holds at most 127 characters.
+constexpr int kSoundPathSize = 128;
+
+/// The display's effects that a line end switches off.
+constexpr DWORD kLineEffects = STC_STYLE_BOLD | STC_STYLE_ITALIC | STC_STYLE_UNDERLINE;
+
+bool IsLineEnd(char c) {
+    return c == kCr || c == kLf;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Plain ASCII: bytes above 127 are neither letters nor digits here.
+bool IsLetterOrDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char* SkipBlanks(char* at, const char* end) {
+    while (at < end && *at == kBlank) ++at;
+    return at;
+}
+
+/// The word (lower case) stands at the position, in any letter case, wholly before the end.
+bool StartsWithWord(const char* at, const char* end, const char* word) {
+    const std::size_t length = std::strlen(word);
+    return static_cast<std::size_t>(end - at) >= length && strncasecmp(at, word, length) == 0;
+}
+
+/// What stands before the end is the beginning of the word, in any letter case.
+bool IsCutWord(const char* at, const char* end, const char* word) {
+    const std::size_t length = std::strlen(word);
+    const std::size_t available = static_cast<std::size_t>(end - at);
+    return available < length && strncasecmp(at, word, available) == 0;
+}
+
+/// The sound tag's word, in lower case only.
+bool StartsWithSound(const char* at, const char* end) {
+    const std::size_t length = std::strlen(kSoundWord);
+    return static_cast<std::size_t>(end - at) >= length && std::strncmp(at, kSoundWord, length) == 0;
+}
+
+/// What stands before the end of the data is the beginning of a tag form's word.
+bool IsCutTagWord(const char* at, const char* end, bool closing) {
+    const std::size_t available = static_cast<std::size_t>(end - at);
+    if (IsCutWord(at, end, kLinkWord) || IsCutWord(at, end, kAvatarWord)) return true;
+    if (closing) return false;
+    return IsCutWord(at, end, kRuleWord) ||
+           (available < std::strlen(kSoundWord) && std::strncmp(at, kSoundWord, available) == 0);
+}
+
+/// The first position of the word (any letter case) at or after from, or NULL.
+const char* FindWord(const char* from, const char* end, const char* word) {
+    for (; from < end; ++from) {
+        if (StartsWithWord(from, end, word)) return from;
+    }
+    return nullptr;
+}
+
+/// The first position of the character at or after from, or NULL.
+char* FindChar(char* from, const char* end, char c) {
+    return from < end ? static_cast<char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)))
+                      : nullptr;
+}
+
+/// Copies the bytes from begin to end into a field of size bytes, cut to fit.
+void CopyRange(char* target, std::size_t size, const char* begin, const char* end) {
+    std::size_t length = static_cast<std::size_t>(end - begin);
+    if (length > size - 1) length = size - 1;
+    std::memcpy(target, begin, length);
+    target[length] = '\0';
+}
+
+/// Sends through the chat state's socket; nothing without one.
+void SendThrough(ChatState* state, const char* text) {
+    if (CChatSocket* socket = state->m_socket) socket->SendString(text);
+}
+
 }  // namespace
 
-CRoomProtocol::CRoomProtocol() : m_state(GetChatState()) {}
+CRoomProtocol::CRoomProtocol()
+    : m_chatState(GetChatState()), m_ignored(ptrAlloc(0)), m_exits(ptrAlloc(0)), m_followers(ptrAlloc(0)) {
+    m_whois.m_whoisDescription = ptrAlloc(0);
+    m_whois.m_whoisInventory = ptrAlloc(0);
+}
 
-CRoomProtocol::~CRoomProtocol() = default;
+CRoomProtocol::~CRoomProtocol() {
+    FreeList(m_ignored);
+    FreeList(m_exits);
+    FreeList(m_followers);
+    FreeList(m_whois.m_whoisDescription);
+    FreeList(m_whois.m_whoisInventory);
+}
+
+void CRoomProtocol::EmptyList(char** list) {
+    if (list == nullptr) return;
+    for (char** entry = list; *entry != nullptr; ++entry) std::free(*entry);
+    list[0] = nullptr;
+}
+
+void CRoomProtocol::FreeList(char** list) {
+    EmptyList(list);
+    std::free(list);
+}
+
+// ---- the interface ----
+
+int CRoomProtocol::Login() {
+    CChatSocket* socket = m_chatState->m_socket;
+    if (socket != nullptr)
+        socket->SendBytes(reinterpret_cast<const char*>(kLoginOptions), sizeof kLoginOptions);
+
+    const ChatState& state = *m_chatState;
+    const bool cookie = state.m_cookie[0] != '\0';
+    const bool room = state.m_room[0] != '\0';
+    char block[kLoginBlockSize];
+    int length = 0;
+    if (cookie && room)
+        length = std::snprintf(block, sizeof block, kLoginCookieRoom, state.m_cookie, state.m_room);
+    else if (cookie)
+        length = std::snprintf(block, sizeof block, kLoginCookie, state.m_cookie);
+    else if (room)
+        length = std::snprintf(block, sizeof block, kLoginUserRoom, state.m_userName, state.m_password,
+                               state.m_room);
+    else
+        length = std::snprintf(block, sizeof block, kLoginUser, state.m_userName, state.m_password);
+    // A block cut to the buffer would lose its end line and part of a credential: send none.
+    if (length > 0 && length < static_cast<int>(sizeof block)) SendRaw(block);
+    return 1;
+}
+
+void CRoomProtocol::Logout() {
+    SendRaw(kQuitLine);
+    EmptyList(m_ignored);
+    EmptyList(m_exits);
+    EmptyList(m_followers);
+}
 
 int CRoomProtocol::PrepareConnect() {
     return 1;
 }
 
 void CRoomProtocol::SendInput(const char* text) {
-    SendRaw((kSayPrefix + std::string(text) + kLineEnd).c_str());
+    const CChatSocket* socket = m_chatState->m_socket;
+    if (socket == nullptr || !socket->m_connected) return;
+    if (text[0] == kCommandMark) {
+        SendRaw(text + 1);
+    } else if (text[0] == kEmoteMark) {
+        SendRaw(kEmotePrefix);
+        SendRaw(text + 1);
+    } else {
+        SendRaw(kSayPrefix);
+        SendRaw(text);
+    }
+}
+
+void CRoomProtocol::ShowText(const char* text, int style) {
+    if (text == nullptr || text[0] == '\0') return;
+    m_chatState->m_display->AppendText(text, style > 0 ? static_cast<DWORD>(style) : TEXT_NORMAL);
 }
 
 void CRoomProtocol::SendRaw(const char* text) {
-    CChatSocket* socket = m_state->m_socket;
-    if (socket != nullptr && socket->m_connected) socket->SendString(text);
+    SendThrough(m_chatState, text);
+}
+
+// ---- the byte dispatcher ----
+
+char* CRoomProtocol::DataEnd(char* position) const {
+    return m_dataEnd != nullptr ? m_dataEnd : position + std::strlen(position);
+}
+
+void CRoomProtocol::AppendRun(char* begin, char* end) {
+    if (begin >= end) return;
+    const char kept = *end;
+    *end = '\0';
+    m_chatState->m_display->AppendText(begin, TEXT_NORMAL);
+    *end = kept;
+}
+
+char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) {
+    if (length < 1) return buffer;
+    *incomplete = 0;
+    char* const end = buffer + length;
+    m_dataEnd = end;
+    CPGEdit* display = m_chatState->m_display;
+    char* run = buffer;
+    bool lineEnd = false;
+    char* at = buffer;
+    while (at < end) {
+        const char c = *at;
+        char* next = nullptr;
+        if (c == kBlockByte || c == kTagOpen || c == static_cast<char>(kIac) || c == kEscape) {
+            AppendRun(run, at);
+            if (c == kBlockByte)
+                next = ParseBlock(at, incomplete);
+            else if (c == kTagOpen)
+                next = ParseInlineTag(at, incomplete);
+            else if (c == kEscape)
+                next = ParseAnsi(at, incomplete);
+            else
+                next = ParseTelnet(at, incomplete);
+            if (*incomplete) {
+                m_dataEnd = nullptr;
+                return next;
+            }
+            // A "<" that starts no tag is shown as it is.
+            run = c == kTagOpen && next == at + 1 ? at : next;
+            at = next;
+        } else if (IsLineEnd(c)) {
+            ++at;
+            // The text before the line end keeps the effects it was sent with.
+            if (display->m_defaultStyle & kLineEffects) {
+                AppendRun(run, at);
+                run = at;
+            }
+            display->SetDefaultBold(FALSE);
+            display->SetDefaultItalic(FALSE);
+            display->SetDefaultUnderline(FALSE);
+            lineEnd = true;
+        } else if (c == '\0') {
+            // A 0 byte in the data would cut the run short: the text around it is kept, the byte
+            // dropped.
+            AppendRun(run, at);
+            run = ++at;
+        } else {
+            ++at;
+        }
+    }
+    *end = '\0';
+    AppendRun(run, end);
+    if (lineEnd) display->ScrollToEnd();
+    m_dataEnd = nullptr;
+    return end;
+}
+
+// ---- blocks ----
+
+char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
+    *incomplete = 0;
+    char* const end = DataEnd(position);
+    char* const afterByte = position + 1;
+    // 1. The begin mark; one cut by the end of the data may still arrive.
+    if (IsCutWord(afterByte, end, kBeginMark)) {
+        *incomplete = 1;
+        return position;
+    }
+    if (!StartsWithWord(afterByte, end, kBeginMark)) return afterByte;
+    char* const afterBegin = afterByte + std::strlen(kBeginMark);
+    // 2. Nothing is acted on before the end mark has arrived.
+    if (afterBegin == end || FindWord(afterBegin, end, kEndMark) == nullptr) {
+        *incomplete = 1;
+        return position;
+    }
+    // 3.
+    DeferredMarks marks;
+    char* at = FindChar(afterBegin, end, kTagOpen);
+    while (at != nullptr) {
+        // 4. The tag name.
+        char* const nameStart = at + 1;
+        char* nameEnd = nameStart;
+        while (nameEnd < end && *nameEnd != kTagClose) {
+            if (IsLineEnd(*nameEnd) || *nameEnd == kBlockByte) return afterByte;
+            ++nameEnd;
+        }
+        if (nameEnd == end) break;
+        char tag[kBlockTextSize];
+        CopyRange(tag, sizeof tag, nameStart, nameEnd);
+        // 5. The value runs to the line end.
+        char* const valueStart = SkipBlanks(nameEnd + 1, end);
+        char* valueEnd = valueStart;
+        while (valueEnd < end && !IsLineEnd(*valueEnd)) ++valueEnd;
+        if (valueEnd == end) break;
+        char value[kBlockTextSize];
+        CopyRange(value, sizeof value, valueStart, valueEnd);
+        char* const afterLine = valueEnd + 1;
+        // 6. The end line.
+        if (strcasecmp(tag, kEndTag) == 0) {
+            RunDeferredActions(marks);
+            char* after = afterLine;
+            while (after < end && IsLineEnd(*after)) ++after;
+            return after;
+        }
+        // 7.
+        ActOnBlockTag(tag, value, &marks);
+        // 8.
+        at = FindChar(afterLine, end, kTagOpen);
+    }
+    *incomplete = 1;
+    return position;
+}
+
+void CRoomProtocol::ActOnBlockTag(const char*, const char*, DeferredMarks*) {}
+
+void CRoomProtocol::RunDeferredActions(const DeferredMarks&) {}
+
+// ---- colours ----
+
+int CRoomProtocol::IsAnsiSequence(const char* text) {
+    if (text[0] != kEscape || text[1] != kAnsiStart) return 0;
+    for (const char* at = text + 2;; ++at) {
+        if (*at == kAnsiEnd) return 1;
+        if (!IsDigit(*at) && *at != kAnsiSeparator && *at != kAnsiStart && *at != kEscape) return 0;
+    }
+}
+
+char* CRoomProtocol::ParseAnsi(char* position, int* incomplete) {
+    char* const end = DataEnd(position);
+    // 1. The sequence must be whole before it is judged.
+    char* stop = position + 1;
+    while (stop < end && *stop != kAnsiEnd && !IsLineEnd(*stop)) ++stop;
+    if (stop == end) {
+        *incomplete = 1;
+        return position;
+    }
+    // 2.
+    char* const afterEscape = position + 1;
+    if (!IsAnsiSequence(position)) return afterEscape;
+    // 3. The numbers.
+    int codes[kAnsiMaxCodes] = {};
+    int count = 0;
+    int code = 0;
+    char* at = position + 2;
+    for (;; ++at) {
+        if (IsDigit(*at)) {
+            if (code < kAnsiCodeLimit) code = code * 10 + (*at - '0');
+            continue;
+        }
+        if (count < kAnsiMaxCodes) codes[count++] = code;
+        code = 0;
+        if (*at != kAnsiSeparator) break;
+    }
+    if (*at != kAnsiEnd) return afterEscape;
+    // 4., 5.
+    ApplyColorCodes(codes, count);
+    return at + 1;
+}
+
+void CRoomProtocol::ApplyColorCodes(const int* codes, int count) {
+    CPGEdit* display = m_chatState->m_display;
+    for (int i = 0; i < count; ++i) {
+        const int code = codes[i];
+        if (code == kAnsiReset) {
+            m_ansiBright = 0;
+            display->SetDefaultColor(kBlack);
+        } else if (code == kAnsiBright) {
+            m_ansiBright = 1;
+        } else if (code >= kAnsiFirstColor && code <= kAnsiLastColor) {
+            const AnsiColor& color = kAnsiColors[code - kAnsiFirstColor];
+            display->SetDefaultColor(m_ansiBright ? color.bright : color.normal);
+        }
+    }
+}
+
+// ---- telnet ----
+
+char* CRoomProtocol::ParseTelnet(char* position, int* incomplete) {
+    char* const end = DataEnd(position);
+    if (end - position < kTelnetCommandLength) {
+        *incomplete = 1;
+        return position;
+    }
+    const auto command = static_cast<unsigned char>(position[1]);
+    const auto option = static_cast<unsigned char>(position[2]);
+    if (option != kOptionSuppressGoAhead) {
+        if (command == kTelnetWill) SendAnswer(kTelnetDont, option);
+        if (command == kTelnetDo) SendAnswer(kTelnetWont, option);
+    }
+    return position + kTelnetCommandLength;
+}
+
+void CRoomProtocol::SendAnswer(unsigned char command, unsigned char option) {
+    CChatSocket* socket = m_chatState->m_socket;
+    if (socket == nullptr) return;
+    const unsigned char answer[kTelnetCommandLength] = {kIac, command, option};
+    socket->SendBytes(reinterpret_cast<const char*>(answer), kTelnetCommandLength);
+}
+
+// ---- inline tags ----
+
+char* CRoomProtocol::ParseInlineTag(char* position, int* incomplete) {
+    char* const end = DataEnd(position);
+    char* const noTag = position + 1;
+    // 1.
+    char* at = SkipBlanks(position + 1, end);
+    if (at == end) {
+        *incomplete = 1;
+        return position;
+    }
+    const bool closing = *at == kSlash;
+    if (closing) ++at;
+    // 2. The forms, in their order.
+    if (StartsWithWord(at, end, kLinkWord)) return ParseLinkTag(position, at, incomplete);
+    if (at < end && (*at == 'b' || *at == 'B' || *at == 'i' || *at == 'I'))
+        return ParseEffectTag(position, at, closing, incomplete);
+    if (at < end && (*at == 'u' || *at == 'U') && end - at >= 2 && (at[1] == kBlank || at[1] == kTagClose))
+        return ParseEffectTag(position, at, closing, incomplete);
+    if (!closing && StartsWithWord(at, end, kRuleWord)) return ParseRuleTag(position, at, incomplete);
+    if (StartsWithWord(at, end, kAvatarWord)) return ParseAvatarTag(position, at, incomplete);
+    if (!closing && StartsWithSound(at, end)) return ParseSoundTag(position, at, incomplete);
+    // A tag word cut by the end of the data may still become a tag.
+    if (IsCutTagWord(at, end, closing)) {
+        *incomplete = 1;
+        return position;
+    }
+    return noTag;
+}
+
+char* CRoomProtocol::ParseEffectTag(char* start, char* at, bool closing, int* incomplete) {
+    char* const end = DataEnd(start);
+    const char letter = *at;
+    char* const after = SkipBlanks(at + 1, end);
+    if (after == end) {
+        *incomplete = 1;
+        return start;
+    }
+    if (*after != kTagClose) return start + 1;
+    CPGEdit* display = m_chatState->m_display;
+    const BOOL on = closing ? FALSE : TRUE;
+    if (letter == 'b' || letter == 'B')
+        display->SetDefaultBold(on);
+    else if (letter == 'i' || letter == 'I')
+        display->SetDefaultItalic(on);
+    else
+        display->SetDefaultUnderline(on);
+    return after + 1;
+}
+
+char* CRoomProtocol::ParseRuleTag(char* start, char* at, int* incomplete) {
+    char* const end = DataEnd(start);
+    char* const after = SkipBlanks(at + std::strlen(kRuleWord), end);
+    if (after == end) {
+        *incomplete = 1;
+        return start;
+    }
+    if (*after != kTagClose) return start + 1;
+    m_chatState->m_display->AppendRule();
+    return after + 1;
+}
+
+char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
+    char* const end = DataEnd(start);
+    char* const noTag = start + 1;
+    // 3. The opening tag must be whole: its first ">", CR or LF.
+    char* const attributes = at + 1;
+    char* tagEnd = attributes;
+    while (tagEnd < end && *tagEnd != kTagClose && !IsLineEnd(*tagEnd)) ++tagEnd;
+    if (tagEnd == end) {
+        *incomplete = 1;
+        return start;
+    }
+    if (*tagEnd != kTagClose) return noTag;
+    // 4. The address: "href", blanks, "=", blanks, then a quoted or a plain URL.
+    char* urlStart = nullptr;
+    for (const char* href = FindWord(attributes, tagEnd, kHrefWord); href != nullptr;
+         href = FindWord(href + 1, tagEnd, kHrefWord)) {
+        char* afterWord = SkipBlanks(const_cast<char*>(href) + std::strlen(kHrefWord), tagEnd);
+        if (afterWord < tagEnd && *afterWord == '=') {
+            urlStart = SkipBlanks(afterWord + 1, tagEnd);
+            break;
+        }
+    }
+    if (urlStart == nullptr) return noTag;
+    const bool quoted = urlStart < tagEnd && *urlStart == kQuote;
+    if (quoted) ++urlStart;
+    char* urlEnd = urlStart;
+    while (urlEnd < tagEnd && *urlEnd != (quoted ? kQuote : kBlank)) ++urlEnd;
+    char url[kTagTextSize];
+    CopyRange(url, sizeof url, urlStart, urlEnd);
+    // 5. The text, up to "<", blanks, "/a", blanks, ">".
+    char* const textStart = tagEnd + 1;
+    char* textEnd = textStart;
+    char* closeEnd = nullptr;
+    while (closeEnd == nullptr) {
+        if (textEnd == end) {
+            *incomplete = 1;
+            return start;
+        }
+        if (IsLineEnd(*textEnd)) return noTag;
+        if (*textEnd == kTagOpen) {
+            char* probe = SkipBlanks(textEnd + 1, end);
+            if (IsCutWord(probe, end, kCloseLink)) {
+                *incomplete = 1;
+                return start;
+            }
+            if (StartsWithWord(probe, end, kCloseLink)) {
+                probe = SkipBlanks(probe + std::strlen(kCloseLink), end);
+                if (probe == end) {
+                    *incomplete = 1;
+                    return start;
+                }
+                if (*probe == kTagClose) {
+                    closeEnd = probe + 1;
+                    break;
+                }
+            }
+        }
+        ++textEnd;
+    }
+    char text[kTagTextSize];
+    CopyRange(text, sizeof text, textStart, textEnd);
+    // 6.
+    m_chatState->m_display->InsertLink(text, url);
+    return closeEnd;
+}
+
+char* CRoomProtocol::ParseAvatarTag(char* start, char* at, int* incomplete) {
+    char* const end = DataEnd(start);
+    char* const noTag = start + 1;
+    char* const afterWord = at + std::strlen(kAvatarWord);
+    if (FindChar(afterWord, end, kTagClose) == nullptr) {
+        *incomplete = 1;
+        return start;
+    }
+    char* const keyAt = SkipBlanks(afterWord, end);
+    if (!StartsWithWord(keyAt, end, kAvatarKey)) return noTag;
+    char* const pictureStart = keyAt + std::strlen(kAvatarKey);
+    char* const pictureEnd = FindChar(pictureStart, end, kBlank);
+    if (pictureEnd == nullptr || pictureEnd - pictureStart >= kPictureNameSize) return noTag;
+    char* const nameKeyAt = pictureEnd + 1;
+    if (!StartsWithWord(nameKeyAt, end, kNameKey)) return noTag;
+    char* const nameStart = nameKeyAt + std::strlen(kNameKey);
+    char* const nameEnd = FindChar(nameStart, end, kTagClose);
+    if (nameEnd == nullptr) {
+        *incomplete = 1;
+        return start;
+    }
+    char picture[kPictureNameSize];
+    CopyRange(picture, sizeof picture, pictureStart, pictureEnd);
+    char name[kAvatarNameSize];
+    CopyRange(name, sizeof name, nameStart, nameEnd);
+
+    ChatState* state = m_chatState;
+    if (state->m_showAvatars) {
+        CAvatarCache* cache = state->m_chatDlg != nullptr ? state->m_chatDlg->m_avatarCache : nullptr;
+        auto* palette = new CPalette;
+        HBITMAP bitmap =
+            cache != nullptr ? cache->GetImage(picture, 0, 1, state->m_avatarDelay, 0, palette) : nullptr;
+        state->m_display->InsertAvatar(bitmap, palette, name);
+    }
+    return nameEnd + 1;
+}
+
+char* CRoomProtocol::ParseSoundTag(char* start, char* at, int* incomplete) {
+    char* const end = DataEnd(start);
+    char* const afterWord = at + std::strlen(kSoundWord);
+    char* tagEnd = afterWord;
+    while (tagEnd < end && *tagEnd != kTagClose) {
+        if (IsLineEnd(*tagEnd)) return start + 1;
+        ++tagEnd;
+    }
+    if (tagEnd == end) {
+        *incomplete = 1;
+        return start;
+    }
+    char* nameStart = afterWord;
+    while (nameStart < tagEnd && !IsLetterOrDigit(*nameStart)) ++nameStart;
+    if (nameStart == tagEnd) nameStart = afterWord;
+    char name[kTagTextSize];
+    CopyRange(name, sizeof name, nameStart, tagEnd);
+    if (m_chatState->m_playSounds) PlaySoundFile(name);
+    return tagEnd + 1;
+}
+
+// ---- sounds ----
+
+int CRoomProtocol::PlaySoundFile(const char* name) {
+    const std::string install =
+        AfxGetApp()->GetProfileString(kMainSection, kInstallPathEntry, GetDefaultInstallPath().c_str());
+    // A path that does not fit would be cut into the name of another file.
+    const std::size_t length =
+        install.size() + std::strlen(kSoundsFolder) + std::strlen(name) + std::strlen(kWaveExtension);
+    if (length >= static_cast<std::size_t>(kSoundPathSize)) return 1;
+    char path[kSoundPathSize];
+    if (BuildSoundPath(path, sizeof path, install.c_str(), name, kWaveExtension))
+        PlaySound(path, nullptr, SND_ASYNC | SND_FILENAME);
+    return 1;
 }

@@ -49,6 +49,7 @@ TEST_F(ChatWindowConnection, FurtherDocumentDisconnectsAndTheNextConnectsAgain) 
     dlg()->m_emotionListBox.AddString("wave");
     OpenDocument(ServerDocument());
     EXPECT_FALSE(dlg()->m_chatSocket.m_connected);
+    EXPECT_TRUE(server.waitForReceived("/quit\n", kWaitMs)) << "the logout line";
     EXPECT_TRUE(server.waitForDisconnect(kWaitMs));
     EXPECT_NE(DisplayText().find("\n...disconnecting\n"), std::string::npos) << DisplayText();
     EXPECT_EQ(dlg()->m_emotionListBox.GetCount(), 0);

@@ -1076,6 +1076,10 @@ void CChatDlg::Connect() {
     ShowConnectionStatus();
 }
 
+const char* CurrentStatusText() {
+    return g_statusText.c_str();
+}
+
 void ShowConnectionStatus() {
     CChatDlg* chatDlg = g_chatWindow;
     if (chatDlg == nullptr) return;
@@ -1107,6 +1111,8 @@ LRESULT CChatDlg::OnSocketEvent(WPARAM, LPARAM lParam) {
     if (event == SOCKEVT_CLOSED) {
         m_chatDisplay.AppendText("\r\n...disconnecting", TEXT_NORMAL);
         m_chatSocket.CloseConnection();
+        // the band would go on saying "Connected" to a closed connection
+        ShowConnectionStatus();
         return 0;
     }
     if (g_receiveGuard) return 0;

@@ -42,6 +42,7 @@ TEST_F(ChatWindowConnection, ConnectsAndLogsIn) {
     EXPECT_EQ(dlg()->m_ticker->MessageCount(), 1) << "the welcome on the ticker";
     EXPECT_TRUE(dlg()->IsInputFocused());
     EXPECT_EQ(dlg()->m_connectPending, 0);
+    EXPECT_EQ(std::string(CurrentStatusText()), "Connected: 127.0.0.1:" + std::to_string(server.port()));
 }
 
 TEST_F(ChatWindowConnection, FurtherDocumentDisconnectsAndTheNextConnectsAgain) {
@@ -70,6 +71,7 @@ TEST_F(ChatWindowConnection, ServerClosingTheConnection) {
     const std::string text = DisplayText();
     EXPECT_EQ(text.substr(text.size() - std::string("\n...disconnecting").size()), "\n...disconnecting")
         << text;
+    EXPECT_STREQ(CurrentStatusText(), "Not Connected");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
 }
 

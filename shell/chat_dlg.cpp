@@ -1013,7 +1013,8 @@ void CChatDlg::TakeServerValues(const ChatDocument& document) {
 
 void CChatDlg::AnnounceConnect() {
     m_chatDisplay.AppendText("Attempting to connect to ", TEXT_NORMAL);
-    m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost, TEXT_BOLD);
+    m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost,
+                             TEXT_BOLD);
     m_chatDisplay.AppendText("...\r\n", TEXT_NORMAL);
     m_chatDisplay.ScrollToEnd();
 }
@@ -1128,7 +1129,8 @@ void CChatDlg::ReceiveAll() {
         int length = 0;
         const int code = m_chatSocket.ReadPending(&data, &length, 0);
         if (code != CHATSOCK_OK) {
-            ::MessageBox(m_hWnd, m_chatSocket.GetErrorText(code), kReadErrorTitle, MB_OK | MB_ICONEXCLAMATION);
+            ::MessageBox(m_hWnd, m_chatSocket.GetErrorText(code), kReadErrorTitle,
+                         MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         if (data == nullptr) return;

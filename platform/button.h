@@ -32,6 +32,7 @@ public:
     CButton() = default;
     ~CButton() override;
 
+    using CWnd::Create;
     BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     /// BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.

@@ -63,6 +63,7 @@ public:
     CComboBox() = default;
     ~CComboBox() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int GetCount() const;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/message_pump.h"
 #include "platform/sleep.h"
@@ -179,7 +180,9 @@ int CChatSocket::ConnectToPorts() {
     for (; m_portIndex < m_portCount; ++m_portIndex) {
         m_address.sin_port = htons(m_ports[m_portIndex]);
         m_connecting = 1;
+        const std::weak_ptr<int> alive = LifetimeToken();
         const BOOL connected = Connect(reinterpret_cast<const SOCKADDR*>(&m_address), sizeof(m_address));
+        if (alive.expired()) return CHATSOCK_CANCELLED;  // deleted by a handler during the wait
         m_connecting = 0;
         const int error = connected ? 0 : GetLastError();
         if (connected || error == WSAEWOULDBLOCK) return CHATSOCK_OK;

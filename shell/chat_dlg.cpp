@@ -1013,7 +1013,8 @@ void CChatDlg::TakeServerValues(const ChatDocument& document) {
 
 void CChatDlg::AnnounceConnect() {
     m_chatDisplay.AppendText("Attempting to connect to ", TEXT_NORMAL);
-    m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost, TEXT_BOLD);
+    m_chatDisplay.AppendText(m_state->m_title[0] != '\0' ? m_state->m_title : m_state->m_serverHost,
+                             TEXT_BOLD);
     m_chatDisplay.AppendText("...\r\n", TEXT_NORMAL);
     m_chatDisplay.ScrollToEnd();
 }
@@ -1075,6 +1076,10 @@ void CChatDlg::Connect() {
     ShowConnectionStatus();
 }
 
+const char* CurrentStatusText() {
+    return g_statusText.c_str();
+}
+
 void ShowConnectionStatus() {
     CChatDlg* chatDlg = g_chatWindow;
     if (chatDlg == nullptr) return;
@@ -1106,6 +1111,8 @@ LRESULT CChatDlg::OnSocketEvent(WPARAM, LPARAM lParam) {
     if (event == SOCKEVT_CLOSED) {
         m_chatDisplay.AppendText("\r\n...disconnecting", TEXT_NORMAL);
         m_chatSocket.CloseConnection();
+        // the band would go on saying "Connected" to a closed connection
+        ShowConnectionStatus();
         return 0;
     }
     if (g_receiveGuard) return 0;
@@ -1128,7 +1135,8 @@ void CChatDlg::ReceiveAll() {
         int length = 0;
         const int code = m_chatSocket.ReadPending(&data, &length, 0);
         if (code != CHATSOCK_OK) {
-            ::MessageBox(m_hWnd, m_chatSocket.GetErrorText(code), kReadErrorTitle, MB_OK | MB_ICONEXCLAMATION);
+            ::MessageBox(m_hWnd, m_chatSocket.GetErrorText(code), kReadErrorTitle,
+                         MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         if (data == nullptr) return;

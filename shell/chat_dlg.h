@@ -216,3 +216,5 @@ private:
 /// Status text "Connected: host:port" while the chat window's socket is connected, else
 /// "Not Connected" (not forced).
 void ShowConnectionStatus();
+/// The status text the band shows now.
+const char* CurrentStatusText();

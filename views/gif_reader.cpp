@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -146,11 +147,16 @@ public:
     RowWriter(BYTE* line, const GifImage& image, GifDecodeState* state)
         : m_line(line), m_image(image), m_state(state), m_interlaced((image.flags & INTERLACED) != 0) {}
 
+    /// Appends count bytes given last byte first.
     void Put(const BYTE* reversed, int count) {
         if (!m_line) return;
         const int width = m_image.width;
-        for (int i = count - 1; i >= 0; --i) {
-            m_line[m_filled++] = reversed[i];
+        while (count > 0) {
+            const int n = std::min(count, width - m_filled);
+            BYTE* out = m_line + m_filled;
+            for (int i = 0; i < n; ++i) out[i] = reversed[count - 1 - i];
+            m_filled += n;
+            count -= n;
             if (m_filled == width) {
                 StoreGifRow(m_line, m_row, m_image, m_state);
                 m_filled = 0;
@@ -310,7 +316,8 @@ CGifReader::CGifReader(const char* path, const char* bmpPath) : CImageReader(pat
         return;
     }
     m_fileSize = status.st_size;
-    FILE* file = std::fopen(path, "rb");
+    // Only a plain file is read: a pipe or device could keep the thread waiting for ever.
+    FILE* file = S_ISREG(status.st_mode) ? std::fopen(path, "rb") : nullptr;
     if (!file) {
         FormatBounded(m_errorText, sizeof(m_errorText), "Could not open file '%s'", shown);
         return;

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/dc.h"
 #include "platform/gdi_handle.h"
+#include "platform/palette.h"
 #include "tests/image/gif_fixture.h"
 #include "views/gif_reader.h"
 
@@ -209,9 +211,45 @@ TEST(GifReaderDecode, TheCacheCanTakeThePaletteOver) {
         bitmap = reader.GetBitmap();
         reader.m_ownsPalette = FALSE;
     }
-    // Both outlive the reader (under the address sanitizer a freed palette would show here).
-    EXPECT_EQ(taken->palNumEntries, 256);
+    // Both outlive the reader (under the address sanitizer a freed palette would show here), and the
+    // palette data makes a palette object as the cache hands one to its callers.
+    CPalette palette;
+    ASSERT_TRUE(palette.CreatePalette(taken));
+    ASSERT_EQ(palette.GetEntryCount(), 256);
+    PALETTEENTRY entries[256];
+    ASSERT_EQ(palette.GetPaletteEntries(0, 256, entries), 256u);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(entries[i].peRed, taken->palPalEntry[i].peRed) << i;
+        EXPECT_EQ(entries[i].peGreen, taken->palPalEntry[i].peGreen) << i;
+        EXPECT_EQ(entries[i].peBlue, taken->palPalEntry[i].peBlue) << i;
+    }
     EXPECT_TRUE(ReadSection(bitmap).valid);
     std::free(taken);
     DeleteObject(bitmap);
+}
+
+TEST(GifReaderDecode, TheBitmapDrawsWithThePicturesColours) {
+    // Selected into a device context and copied into a colour bitmap, as the views draw avatars.
+    DecodedGif gif("good_24x16_local_table.gif");
+    ASSERT_TRUE(gif.reader.m_ok);
+    const SectionPixels section = ReadSection(gif.reader.GetBitmap());
+    const LOGPALETTE* palette = gif.reader.GetPalette();
+    CDC source;
+    ASSERT_TRUE(source.CreateCompatibleDC(nullptr));
+    source.SelectObject(CBitmap::FromHandle(gif.reader.GetBitmap()));
+    CBitmap canvas;
+    ASSERT_TRUE(canvas.CreateBitmap(30, 20, 1, 32, nullptr));
+    CDC target;
+    ASSERT_TRUE(target.CreateCompatibleDC(nullptr));
+    target.SelectObject(&canvas);
+    ASSERT_TRUE(target.BitBlt(3, 2, section.width, section.height, &source, 0, 0, SRCCOPY));
+    for (int y = 0; y < section.height; ++y) {
+        for (int x = 0; x < section.width; ++x) {
+            const PALETTEENTRY& e = palette->palPalEntry[section.At(x, y)];
+            ASSERT_EQ(source.GetPixel(x, y), RGB(e.peRed, e.peGreen, e.peBlue)) << x << "," << y;
+            ASSERT_EQ(target.GetPixel(x + 3, y + 2), RGB(e.peRed, e.peGreen, e.peBlue)) << x << "," << y;
+        }
+    }
+    source.DeleteDC();
+    target.DeleteDC();
 }

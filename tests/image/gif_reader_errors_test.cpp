@@ -2,6 +2,7 @@
 // text and no bitmap.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -137,6 +138,14 @@ TEST(GifReaderErrors, FilesThatCannotBeRead) {
     CGifReader unopenable(socketPath.c_str(), nullptr);
     ExpectNoPicture(unopenable, Text("Could not open file '%s'", socketPath));
     ::close(listener);
+
+    // Neither a directory nor a pipe is read as a picture (a pipe without a writer would block).
+    const std::string fifo = dir.path().toStdString() + "/pipe.gif";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.path().toStdString(), fifo}) {
+        CGifReader notAFile(path.c_str(), nullptr);
+        ExpectNoPicture(notAFile, Text("Could not open file '%s'", path));
+    }
 
     CGifReader noPath(static_cast<const char*>(nullptr), nullptr);
     ExpectNoPicture(noPath, "Could not locate file ''");

@@ -311,6 +311,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"CancelPostedByATimer", Route::kTimerThatPosts, Stop::kCancelConnect}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ChatSocketTest, SocketDeletedByAHandlerDuringItsConnectEndsTheConnect) {
+    FullListener full;
+    CChatSocket* socket = new CChatSocket(1);
+    m_window.m_onCommand = [&] {
+        delete socket;
+        socket = nullptr;
+    };
+    ASSERT_TRUE(m_window.PostMessage(EventWindow::kRunCommand));
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (socket) socket->CancelConnect();
+    });
+    guard.start(kWaitMs);
+
+    EXPECT_EQ(socket->OpenConnection(kLoopback, full.PortText().c_str()), CHATSOCK_CANCELLED);
+    EXPECT_EQ(socket, nullptr);
+    delete socket;
+}
+
 TEST_F(ChatSocketTest, CancelOutsideAConnectLeavesTheConnectionAlone) {
     CChatSocket socket(1);
     ASSERT_EQ(socket.OpenConnection(kLoopback, ListenerPort().c_str()), CHATSOCK_OK);

@@ -7,8 +7,8 @@
 #include <QHostAddress>
 #include <QString>
 #include <QTcpServer>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +108,23 @@ protected:
     bool WaitForDisplay(const std::string& needle, int timeoutMs = kWaitMs) {
         return QTest::qWaitFor([&] { return DisplayText().find(needle) != std::string::npos; }, timeoutMs);
     }
+
+    /// Opens a document while any modal window that comes up (the IRC client's connect dialog, a
+    /// box) is answered: boxes accepted, dialogs cancelled.
+    void OpenDocumentAnsweringModals(const std::string& content) {
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->accept();
+            else
+                ::PostMessage(HandleOf(modal), WM_COMMAND, IDCANCEL, 0);
+        });
+        answerer.start(kAnswerTickMs);
+        OpenDocument(content);
+    }
+    static constexpr int kAnswerTickMs = 10;
 
     /// A room document for the scripted server, with more lines after it.
     std::string ServerDocument(const std::string& more = "") const {

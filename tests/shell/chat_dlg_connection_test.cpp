@@ -42,6 +42,7 @@ TEST_F(ChatWindowConnection, ConnectsAndLogsIn) {
     EXPECT_EQ(dlg()->m_ticker->MessageCount(), 1) << "the welcome on the ticker";
     EXPECT_TRUE(dlg()->IsInputFocused());
     EXPECT_EQ(dlg()->m_connectPending, 0);
+    EXPECT_EQ(std::string(CurrentStatusText()), "Connected: 127.0.0.1:" + std::to_string(server.port()));
 }
 
 TEST_F(ChatWindowConnection, FurtherDocumentDisconnectsAndTheNextConnectsAgain) {
@@ -49,6 +50,7 @@ TEST_F(ChatWindowConnection, FurtherDocumentDisconnectsAndTheNextConnectsAgain) 
     dlg()->m_emotionListBox.AddString("wave");
     OpenDocument(ServerDocument());
     EXPECT_FALSE(dlg()->m_chatSocket.m_connected);
+    EXPECT_TRUE(server.waitForReceived("/quit\n", kWaitMs)) << "the logout line";
     EXPECT_TRUE(server.waitForDisconnect(kWaitMs));
     EXPECT_NE(DisplayText().find("\n...disconnecting\n"), std::string::npos) << DisplayText();
     EXPECT_EQ(dlg()->m_emotionListBox.GetCount(), 0);
@@ -67,7 +69,9 @@ TEST_F(ChatWindowConnection, ServerClosingTheConnection) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs))
         << server.describeState().toStdString();
     const std::string text = DisplayText();
-    EXPECT_EQ(text.substr(text.size() - std::string("\n...disconnecting").size()), "\n...disconnecting") << text;
+    EXPECT_EQ(text.substr(text.size() - std::string("\n...disconnecting").size()), "\n...disconnecting")
+        << text;
+    EXPECT_STREQ(CurrentStatusText(), "Not Connected");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
 }
 
@@ -80,7 +84,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_fd, 0) != 0 ||
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_fd, 0) != 0 ||
             ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
@@ -103,7 +108,8 @@ private:
 TEST_F(ChatWindowConnection, FurtherDocumentDuringTheConnectCancelsIt) {
     FullListener listener;
     ASSERT_TRUE(listener.IsFull());
-    const std::string document = "type zelto\nserver 127.0.0.1\nport " + std::to_string(listener.Port()) + "\n";
+    const std::string document =
+        "type zelto\nserver 127.0.0.1\nport " + std::to_string(listener.Port()) + "\n";
     const std::string path = WriteDocument(document);
     bool sawPending = false;
     // runs inside the blocking connect, as the browser's next delivery would

@@ -173,10 +173,8 @@ TEST_F(ChatWindowDocument, DocumentWithoutServerStartsTheListenerAndDoesNotConne
 
 TEST_F(ChatWindowDocument, TypeSelectsTheProtocol) {
     const std::pair<const char*, int> cases[] = {
-        {"type zelto\n", PROTOCOL_ROOM},
-        {"type Zelto\n", PROTOCOL_IRC},
-        {"type zelto\ntype irc\n", PROTOCOL_IRC},
-        {"title no type line\n", PROTOCOL_IRC},
+        {"type zelto\n", PROTOCOL_ROOM},          {"type Zelto\n", PROTOCOL_IRC},
+        {"type zelto\ntype irc\n", PROTOCOL_IRC}, {"title no type line\n", PROTOCOL_IRC},
         {"  TYPE zelto\n", PROTOCOL_ROOM},
     };
     for (const auto& [content, expected] : cases) {
@@ -217,7 +215,8 @@ TEST_F(ChatWindowDocument, ServerValuesGoToTheChatState) {
 TEST_F(ChatWindowDocument, AnnouncesTheTitleAndTriesToConnect) {
     OpenDocument(RoomDocument("title The Lobby\n"));
     const std::string text = DisplayText();
-    EXPECT_EQ(text.rfind("Attempting to connect to The Lobby...\n\nConnecting to host 127.0.0.1 ...\n", 0), 0u)
+    EXPECT_EQ(text.rfind("Attempting to connect to The Lobby...\n\nConnecting to host 127.0.0.1 ...\n", 0),
+              0u)
         << text;
     EXPECT_NE(text.find("Could not connect: "), std::string::npos) << text;
     EXPECT_FALSE(dlg()->m_chatSocket.m_connected);
@@ -237,7 +236,8 @@ TEST_F(ChatWindowDocument, ServerLineWithBlanksBeforeIt) {
 TEST_F(ChatWindowDocument, EmptyPasswordAsksForOneInBothModes) {
     for (const char* type : {"zelto", "irc"}) {
         state->m_askPassword = 0;
-        OpenDocument(std::string("type ") + type + "\nserver 127.0.0.1\nport " + closedPort + "\npassword\n");
+        OpenDocumentAnsweringModals(std::string("type ") + type + "\nserver 127.0.0.1\nport " + closedPort +
+                                    "\npassword\n");
         EXPECT_EQ(state->m_askPassword, 1) << type;
         EXPECT_STREQ(state->m_password, "") << type;
     }
@@ -251,7 +251,7 @@ TEST_F(ChatWindowDocument, CookieIsTakenInRoomModeAndClearedInIrcMode) {
     std::snprintf(state->m_cookie, CHAT_FIELD_SIZE, "%s", "old");
     OpenDocument(RoomDocument());
     EXPECT_STREQ(state->m_cookie, "old") << "no cookie line: unchanged";
-    OpenDocument("type irc\nserver 127.0.0.1\nport " + closedPort + "\ncookie abc123\n");
+    OpenDocumentAnsweringModals("type irc\nserver 127.0.0.1\nport " + closedPort + "\ncookie abc123\n");
     EXPECT_STREQ(state->m_cookie, "");
 }
 

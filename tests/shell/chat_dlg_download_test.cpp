@@ -85,7 +85,8 @@ TEST_F(ChatWindowDownload, WithTheDiskCacheTheDownloadGoesToTheCache) {
     state->m_useDiskCache = 1;
     DeliverLater(kPicture);
     EXPECT_EQ(FetchAndWait(kPicture), 1);
-    EXPECT_STREQ(dlg()->m_avatarCache->LastDownload(), "") << "the cache keeps it, not the last-download field";
+    EXPECT_STREQ(dlg()->m_avatarCache->LastDownload(), "")
+        << "the cache keeps it, not the last-download field";
 }
 
 TEST_F(ChatWindowDownload, WaitRunsTheMessagesUntilItsTimeIsUp) {

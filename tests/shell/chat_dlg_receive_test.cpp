@@ -33,7 +33,8 @@ protected:
             const std::string url = request.url;
             QTimer::singleShot(0, [this, url] {
                 EXPECT_TRUE(server.waitForScriptDone(kWaitMs)) << server.describeState().toStdString();
-                EXPECT_TRUE(QTest::qWaitFor([&] { return dlg()->m_chatSocket.HasPendingData() != 0; }, kWaitMs));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return dlg()->m_chatSocket.HasPendingData() != 0; }, kWaitMs));
                 // the socket's notice of the data comes and is ignored
                 QApplication::processEvents();
                 linesWhenDelivered = recorder.lines.size();

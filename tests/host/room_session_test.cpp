@@ -1,0 +1,124 @@
+// A whole room session: the real host and module connect to a scripted room server on loopback,
+// show its styled text, and send what the user types.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "tests/host/host_session.h"
+#include "tests/peers/scripted_room_server.h"
+
+namespace {
+
+const QString kChatModule = QStringLiteral(ZELTO_BIN_DIR "/npzelto.so");
+constexpr int kWaitMs = 10000;
+
+// The client's login, after its telnet option bytes: no cookie, a room.
+constexpr char kLoginBlock[] =
+    "\x01<begin>\n<username> guest\n<password> \n<clientversion> 2.2.1 ns\n<room> lobby\n<end>\n";
+
+class RoomSession : public ::testing::Test {
+protected:
+    QString Document() const {
+        return m_session.WriteFile(QStringLiteral("room.chat"),
+                                   QStringLiteral("type zelto\nserver 127.0.0.1\nport %1\nroom lobby\n"
+                                                  "username guest\ntitle Test Room\n")
+                                       .arg(m_server.port())
+                                       .toUtf8());
+    }
+    HostResult Run(const QStringList& lines) {
+        return m_session.Run({"--module", kChatModule, "--size", "640x400", "--script",
+                              m_session.WriteScript(lines), Document()});
+    }
+    QByteArray Saved(const QString& name) const {
+        QFile file(m_session.Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    HostSession m_session;
+    ScriptedRoomServer m_server;
+};
+
+/// Whether some pixel of the picture is close to the colour.
+bool HasColour(const QImage& picture, QRgb colour) {
+    constexpr int kTolerance = 40;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAbs(qRed(pixel) - qRed(colour)) < kTolerance &&
+                qAbs(qGreen(pixel) - qGreen(colour)) < kTolerance &&
+                qAbs(qBlue(pixel) - qBlue(colour)) < kTolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RoomSession, ShowsTheServersStyledTextAndSaysWhatTheUserTypes) {
+    m_server.expect(kLoginBlock);
+    m_server.send(
+        "\x1b[1;31mRed alert\x1b[0m for <b>bold words</b>, <i>slanted</i> and <u>underlined</u>.\r\n"
+        "Visit <a href=\"http://example.org/room\">the room page</a>\r\n"
+        "<hr>\r\n"
+        "\x1b[34malice\x1b[0m says, \"welcome, guest\"\r\n");
+    m_server.expect("say hello room\r\n");
+    m_server.send("You say, \"hello room\"\r\n");
+
+    const QString shot = m_session.Path(QStringLiteral("session.png"));
+    const HostResult result = Run({"wait-text \"welcome, guest\"", "type hello room", "key Enter",
+                                   "wait-text \"You say\"", "save-text display.txt", "screenshot " + shot});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString()
+                                  << m_server.describeState().toStdString();
+    EXPECT_TRUE(m_server.waitForScriptDone(kWaitMs)) << m_server.describeState().toStdString();
+    const QByteArray received = m_server.received();
+    EXPECT_TRUE(received.startsWith(QByteArray("\xff\xfe\x01\xff\xfd\x03\xff\xfc\x18", 9) + kLoginBlock))
+        << received.toPercentEncoding().toStdString();
+    EXPECT_TRUE(received.endsWith("say hello room\r\n")) << received.toStdString();
+
+    const QByteArray text = Saved(QStringLiteral("display.txt"));
+    for (const char* shown : {"Red alert for bold words, slanted and underlined.", "the room page",
+                              "alice says, \"welcome, guest\"", "You say, \"hello room\""})
+        EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains("<b>")) << "markup is not shown as text";
+    EXPECT_FALSE(text.contains("\x1b")) << "colour sequences are not shown as text";
+
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(HasColour(picture, qRgb(255, 0, 0))) << "the bright red text";
+    EXPECT_TRUE(HasColour(picture, qRgb(0, 0, 192))) << "the blue speaker's name";
+}
+
+TEST_F(RoomSession, TheServerClosingTheConnectionIsShown) {
+    m_server.expect("<end>\n");
+    m_server.send("Closing time\r\n");
+    m_server.closeConnection();
+
+    const HostResult result = Run({"wait-text ...disconnecting", "save-text display.txt"});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
+    const QByteArray text = Saved(QStringLiteral("display.txt"));
+    EXPECT_LT(text.indexOf("Closing time"), text.indexOf("...disconnecting")) << text.toStdString();
+    EXPECT_TRUE(m_server.waitForDisconnect(kWaitMs));
+}
+
+// The demo's own room script plays to the end in the chat window.
+TEST_F(RoomSession, TheDemoRoomPlaysToItsEnd) {
+    QString error;
+    ASSERT_TRUE(m_server.loadScript(QStringLiteral(ZELTO_SOURCE_DIR "/demo/room.script"), &error))
+        << error.toStdString();
+
+    const HostResult result = Run({"wait-text \"The demo is ready\" 30", "save-text display.txt"});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString()
+                                  << m_server.describeState().toStdString();
+    const QByteArray text = Saved(QStringLiteral("display.txt"));
+    for (const char* shown : {"*** Welcome to the zelto lobby ***", "This is a demo room played by",
+                              "the zelto page", "alice says, \"Hello, guest!"})
+        EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,8 +121,21 @@ constexpr int kSoundPathSize = 128;
 /// The display's effects that a line end switches off.
 constexpr DWORD kLineEffects = STC_STYLE_BOLD | STC_STYLE_ITALIC | STC_STYLE_UNDERLINE;
 
+/// The bytes the dispatcher stops at: the starts of items, line ends and 0; the rest is chat text.
+constexpr auto kStopBytes = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {kBlockByte, kTagOpen, kEscape, kCr, kLf, '\0'})
+        stops[static_cast<unsigned char>(c)] = true;
+    stops[kIac] = true;
+    return stops;
+}();
+
 bool IsLineEnd(char c) {
     return c == kCr || c == kLf;
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsDigit(char c) {
@@ -169,7 +183,7 @@ bool IsCutTagWord(const char* at, const char* end, bool closing) {
 /// The first position of the word (any letter case) at or after from, or NULL.
 const char* FindWord(const char* from, const char* end, const char* word) {
     for (; from < end; ++from) {
-        if (StartsWithWord(from, end, word)) return from;
+        if (LowerAscii(*from) == word[0] && StartsWithWord(from, end, word)) return from;
     }
     return nullptr;
 }
@@ -304,6 +318,8 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
     bool lineEnd = false;
     char* at = buffer;
     while (at < end) {
+        while (at < end && !kStopBytes[static_cast<unsigned char>(*at)]) ++at;
+        if (at == end) break;
         const char c = *at;
         char* next = nullptr;
         if (c == kBlockByte || c == kTagOpen || c == static_cast<char>(kIac) || c == kEscape) {
@@ -334,13 +350,11 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
             display->SetDefaultItalic(FALSE);
             display->SetDefaultUnderline(FALSE);
             lineEnd = true;
-        } else if (c == '\0') {
+        } else {
             // A 0 byte in the data would cut the run short: the text around it is kept, the byte
             // dropped.
             AppendRun(run, at);
             run = ++at;
-        } else {
-            ++at;
         }
     }
     *end = '\0';

@@ -1,5 +1,9 @@
 // The incoming stream of the room protocol: chat text and line ends, markup tags, colour sequences
 // and framed blocks, shown in a real chat display.
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
+
 #include "tests/protocol/room_protocol_fixture.h"
 
 namespace {
@@ -168,6 +172,36 @@ TEST_F(RoomProtocolTest, BrightnessOutlivesLineEndsAndCalls) {
     Feed(kEsc + "[31mred");
     EXPECT_EQ(FormatOf("red").foreground().color(), Colour(RGB(255, 0, 0)));
     EXPECT_EQ(FormatOf("first").foreground().color(), Colour(RGB(0, 0, 0)));
+}
+
+/// Some pixel is near the colour: glyph edges blend it with the white background, so the nearest
+/// pixel of a thin stroke may be a little lighter.
+bool HasColour(const QImage& image, QRgb colour) {
+    constexpr int kTolerance = 40;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qRed(pixel) - qRed(colour)) <= kTolerance &&
+                std::abs(qGreen(pixel) - qGreen(colour)) <= kTolerance &&
+                std::abs(qBlue(pixel) - qBlue(colour)) <= kTolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RoomProtocolTest, SampleStreamGrabbedForALook) {
+    Feed("<b>Mira</b>: good evening, " + kEsc + "[1;31meveryone" + kEsc + "[0m!\r\n" +
+         "<i>Jonas waves.</i>\r\n\x01<begin>\n<enter> Ada\n<end>\n" +
+         "Tonight: <a href=\"http://www.zelto.com/schedule\">the schedule</a>\r\n<hr>\r\n" + kEsc +
+         "[32mAda" + kEsc + "[0m has arrived < 1 minute ago\r\n");
+    const QImage image = control->grab().toImage();
+    if (const char* dir = std::getenv("ZELTO_SCREENSHOT_DIR"))
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath("room_stream_sample.png"));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Tonight: the schedule\n")));
+    EXPECT_TRUE(HasColour(image, qRgb(255, 0, 0))) << "bright red";
+    EXPECT_TRUE(HasColour(image, qRgb(0, 192, 0))) << "green";
+    EXPECT_TRUE(HasColour(image, qRgb(0, 128, 128))) << "the link in teal";
 }
 
 TEST_F(RoomProtocolTest, ZeroBytesInTheDataAreDropped) {

@@ -46,6 +46,7 @@ public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
     ~CDialog() override;
 
+    using CWnd::Create;
     /// Creates the dialog modeless; it shows itself when the template has WS_VISIBLE.
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
     /// Creates and runs the dialog modally; returns EndDialog's result, or -1 when the dialog

@@ -57,6 +57,7 @@ public:
     CEdit() = default;
     ~CEdit() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     void GetSel(int& start, int& end) const;

@@ -75,6 +75,7 @@ public:
     CListBox() = default;
     ~CListBox() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int GetCount() const;

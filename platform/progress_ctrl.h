@@ -28,6 +28,7 @@ public:
     CProgressCtrl() = default;
     ~CProgressCtrl() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     void SetRange(short lower, short upper);

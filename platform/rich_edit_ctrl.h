@@ -105,6 +105,7 @@ public:
     CRichEditCtrl() = default;
     ~CRichEditCtrl() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     void LimitText(long maxChars = 0);

@@ -56,6 +56,7 @@ public:
     CSliderCtrl() = default;
     ~CSliderCtrl() override;
 
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int GetRangeMin() const;

@@ -39,5 +39,6 @@ public:
     CStatic() = default;
     ~CStatic() override;
 
+    using CWnd::Create;
     BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 };

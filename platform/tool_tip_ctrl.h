@@ -84,6 +84,7 @@ public:
     CToolTipCtrl() = default;
     ~CToolTipCtrl() override;
 
+    using CWnd::Create;
     BOOL Create(CWnd* parent, DWORD style = 0);
     /// While inactive no tip is shown.
     void Activate(BOOL activate);

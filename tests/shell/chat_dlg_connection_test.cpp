@@ -75,6 +75,33 @@ TEST_F(ChatWindowConnection, ServerClosingTheConnection) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
 }
 
+TEST_F(ChatWindowConnection, ServerClosingInTheMiddleOfAnItemKeepsWhatArrived) {
+    // each server text ends inside an item: a link, a colour sequence, a block, a telnet command
+    const char* const cuts[] = {"shown <a href=\"http://example.org/\">the li", "shown \x1b[1;3",
+                                "shown \x01<begin>\n<user> ada\n", "shown \xff\xfb"};
+    for (const char* const& cut : cuts) {
+        SCOPED_TRACE(cut);
+        ScriptedRoomServer closing;
+        closing.expect(kScriptStart);
+        closing.send(QByteArray("shown "));
+        closing.send(QByteArray(cut).mid(6));
+        closing.closeConnection();
+        OpenDocument("type zelto\nserver 127.0.0.1\nport " + std::to_string(closing.port()) + "\n");
+        ASSERT_TRUE(dlg()->m_chatSocket.m_connected);
+        dlg()->m_chatSocket.SendString(kScriptStart);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs))
+            << closing.describeState().toStdString();
+        // the display holds one such ending per server so far
+        const std::string text = DisplayText();
+        const std::string ending = "shown \n...disconnecting";
+        std::size_t endings = 0;
+        for (std::size_t at = text.find(ending); at != std::string::npos; at = text.find(ending, at + 1))
+            ++endings;
+        EXPECT_EQ(endings, static_cast<std::size_t>(&cut - cuts + 1)) << text;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
+    }
+}
+
 /// A listener whose queue of waiting connections is full: a further connect waits for it.
 class FullListener {
 public:

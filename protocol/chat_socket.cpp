@@ -165,7 +165,7 @@ void CChatSocket::ParsePorts(const char* text) {
         if (*text == '\0') break;
         const std::uint16_t low = ReadPort(text);
         m_ports[m_portCount++] = low;
-        while (*text == ' ' || *text == '\t') ++text;
+        while (*text == ' ') ++text;  // blanks are spaces
         if (*text != '-') continue;
         text = SkipNonDigits(text);
         if (*text == '\0') break;

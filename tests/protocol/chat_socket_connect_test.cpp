@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortListCase{"EqualBoundsGiveOnePort", "90-90", {90}},
                       PortListCase{"AnyNonDigitsSeparate", "110,111 80", {110, 111, 80}},
                       PortListCase{"BlanksAroundTheDash", "6660 - 6662;x7000", {6660, 6661, 6662, 7000}},
+                      PortListCase{"TabBeforeTheDashSeparates", "6660\t-6662", {6660, 6662}},
                       PortListCase{"RangeOfSix", "110-115", Range(110, 115)},
                       PortListCase{"ThirtyPortsGiveTheFirstTwenty", ThirtySinglePorts(), Range(1001, 1020)},
                       PortListCase{"LongRangeStopsAtTwenty", "1-100", Range(1, 20)},

@@ -1045,6 +1045,7 @@ void CChatDlg::Disconnect() {
     m_chatDisplay.AppendText("\r\n...disconnecting\r\n", TEXT_PERSONAL);
     m_currentProtocol->Logout();
     m_chatSocket.CloseConnection();
+    m_missedClose = 0;  // closed now: a close noticed during a download wait is done with
     m_emotionListBox.ResetContent();
     ShowStatusText(kNotConnectedStatus, 0);
 }
@@ -1061,8 +1062,10 @@ void CChatDlg::Connect() {
     FormatBounded(line, sizeof line, "\r\nConnecting to host %s ...\r\n", m_state->m_serverHost);
     m_chatDisplay.AppendText(line, TEXT_NORMAL);
     m_chatDisplay.ScrollToEnd();
-    // what an earlier connection left unfinished does not belong in front of the new one's data
+    // what an earlier connection left unfinished does not belong in front of the new one's data,
+    // nor does a close of it noticed during a download wait
     DropKeptTail();
+    m_missedClose = 0;
     m_connectPending = 1;
     const std::weak_ptr<int> alive = m_lifetime;
     const int result = m_chatSocket.OpenConnection(m_state->m_serverHost, m_state->m_serverPort);

@@ -133,28 +133,47 @@ private:
     QTcpSocket m_filler;
 };
 
-TEST_F(ChatWindowConnection, FurtherDocumentDuringTheConnectCancelsIt) {
+class ChatWindowDuringTheConnect : public ChatWindowConnection {
+protected:
+    /// Opens a document for a listener that never answers, and runs action once from inside the
+    /// blocking connect, as the browser's next call would. Should the connect not end by then, it
+    /// is cancelled at the bound; true when it ended before.
+    bool OpenRunningDuringTheConnect(const std::function<void()>& action) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (dlg() == nullptr || !dlg()->m_connectPending) return;
+            poll.stop();
+            action();
+        });
+        poll.start(1);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (dlg() != nullptr) dlg()->m_chatSocket.CancelConnect();
+        });
+        guard.start(kWaitMs);
+        CPluginWnd* window = plugin;  // the action may delete the fixture's
+        window->OpenChatFile(path.c_str());
+        return guard.isActive();
+    }
+
+    void SetUp() override {
+        ChatWindowConnection::SetUp();
+        ASSERT_TRUE(listener.IsFull());
+        path = WriteDocument("type zelto\nserver 127.0.0.1\nport " + std::to_string(listener.Port()) + "\n");
+    }
+
     FullListener listener;
-    ASSERT_TRUE(listener.IsFull());
-    const std::string document =
-        "type zelto\nserver 127.0.0.1\nport " + std::to_string(listener.Port()) + "\n";
-    const std::string path = WriteDocument(document);
-    bool sawPending = false;
-    // runs inside the blocking connect, as the browser's next delivery would
-    std::function<void()> deliverWhenPending = [&] {
-        if (!dlg()->m_connectPending) {
-            QTimer::singleShot(1, deliverWhenPending);
-            return;
-        }
-        sawPending = true;
+    std::string path;
+};
+
+TEST_F(ChatWindowDuringTheConnect, FurtherDocumentCancelsIt) {
+    bool delivered = false;
+    EXPECT_TRUE(OpenRunningDuringTheConnect([&] {
+        delivered = true;
         dlg()->OpenChatFile(path.c_str());
-    };
-    QTimer::singleShot(0, deliverWhenPending);
-    const QDeadlineTimer bound(kWaitMs);
-    QTimer::singleShot(kWaitMs, [&] { dlg()->m_chatSocket.CancelConnect(); });
-    dlg()->OpenChatFile(path.c_str());
-    EXPECT_FALSE(bound.hasExpired()) << "the cancel ended the connect, not the bound";
-    EXPECT_TRUE(sawPending);
+    })) << "the cancel ended the connect, not the bound";
+    EXPECT_TRUE(delivered);
     EXPECT_EQ(DisplayText(),
               "Attempting to connect to 127.0.0.1...\n\nConnecting to host 127.0.0.1 ...\n"
               "Attempting to connect to 127.0.0.1...\nCancelled\n"
@@ -165,30 +184,13 @@ TEST_F(ChatWindowConnection, FurtherDocumentDuringTheConnectCancelsIt) {
 
 // The browser may destroy the plug-in while the connect waits (the page is left, the host is
 // closed): nothing of the chat window is touched once the connect returns.
-TEST_F(ChatWindowConnection, WindowDestroyedDuringTheConnect) {
-    FullListener listener;
-    ASSERT_TRUE(listener.IsFull());
-    const std::string path =
-        WriteDocument("type zelto\nserver 127.0.0.1\nport " + std::to_string(listener.Port()) + "\n");
+TEST_F(ChatWindowDuringTheConnect, WindowDestroyed) {
     bool destroyed = false;
-    std::function<void()> destroyWhenPending = [&] {
-        if (dlg() == nullptr) return;
-        if (!dlg()->m_connectPending) {
-            QTimer::singleShot(1, destroyWhenPending);
-            return;
-        }
+    EXPECT_TRUE(OpenRunningDuringTheConnect([&] {
         CloseWindow();
         destroyed = true;
-    };
-    QTimer::singleShot(0, destroyWhenPending);
-    const QDeadlineTimer bound(kWaitMs);
-    QTimer::singleShot(kWaitMs, [&] {
-        if (dlg() != nullptr) dlg()->m_chatSocket.CancelConnect();
-    });
-    CPluginWnd* window = plugin;
-    window->OpenChatFile(path.c_str());
+    })) << "the destruction ended the connect, not the bound";
     EXPECT_TRUE(destroyed);
-    EXPECT_FALSE(bound.hasExpired()) << "the destruction ended the connect, not the bound";
     EXPECT_FALSE(IsFileTransferReady()) << "nothing is started for a window that is gone";
     StopFileTransfer();
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <string>
 
+#include "platform/message_pump.h"
 #include "tests/shell/chat_connection_fixture.h"
 
 namespace chat_dlg_test {
@@ -132,6 +133,32 @@ TEST_F(ChatWindowReceive, ServerClosingDuringADownloadWaitIsNoticedAfterIt) {
     EXPECT_EQ(recorder.Text(), "last words\n") << "the data before the close is read first";
     EXPECT_NE(DisplayText().find("\n...disconnecting"), std::string::npos);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
+}
+
+// A close noticed during the wait belongs to the connection of that moment: when further
+// documents have disconnected and connected again meanwhile, it is not acted on afterwards.
+TEST_F(ChatWindowReceive, CloseDuringADownloadWaitIsForgottenByANewConnection) {
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    ScriptedRoomServer next;
+    ASSERT_TRUE(next.isListening());
+    const std::string nextDocument =
+        "type zelto\nserver 127.0.0.1\nport " + std::to_string(next.port()) + "\n";
+    g_answerDownload = [&](const UrlRequest& request) {
+        const std::string url = request.url;
+        QTimer::singleShot(0, [&, url] {
+            // the socket's notice of the server's close, ignored during the wait
+            ::SendMessage(dlg()->m_hWnd, WM_CHAT_SOCKET_EVENT, 0, SOCKEVT_CLOSED);
+            OpenDocument(ServerDocument());  // disconnects
+            OpenDocument(nextDocument);      // connects to the next server
+            dlg()->StoreDownloadedFile(downloadPath.c_str(), url.c_str());
+        });
+    };
+    EXPECT_EQ(dlg()->FetchUrl(kPicture, 1, kLongWaitSeconds), 1);
+    ASSERT_TRUE(next.waitForConnection(kWaitMs));
+    PumpPendingMessages();
+    EXPECT_TRUE(dlg()->m_chatSocket.m_connected);
+    const std::string text = DisplayText();
+    EXPECT_EQ(text.substr(text.size() - std::string("Connected\n\n").size()), "Connected\n\n") << text;
 }
 
 }  // namespace

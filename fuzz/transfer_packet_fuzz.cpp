@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::span<std::uint8_t> payload = GetTransferPayload(TransferPacket(buffer));
             UnscrambleTransferPayload(payload);
             TransferOffer offer;
-            if (ReadTransferOffer(payload, &offer) &&
-                (std::strlen(offer.name) >= TRANSFER_NAME_SIZE || std::strlen(offer.info) >= TRANSFER_INFO_SIZE))
+            if (ReadTransferOffer(payload, &offer) && (std::strlen(offer.name) >= TRANSFER_NAME_SIZE ||
+                                                       std::strlen(offer.info) >= TRANSFER_INFO_SIZE))
                 __builtin_trap();
             (void)GetTransferPacketKind(header.type);
         }

@@ -85,7 +85,8 @@ BOOL CTransferFile::Create(const char* path, int attributes) {
 
 BOOL CTransferFile::Close() {
     m_path[0] = '\0';
-    if (!IsOpen()) return Succeed();
+    // A closed object has nothing to close: only the path is cleared, the error code stays.
+    if (!IsOpen()) return TRUE;
     const int result = ::close(m_handle);
     m_handle = CLOSED_HANDLE;
     return result == 0 ? Succeed() : Fail(TRANSFER_FILE_CLOSE_FAILED, errno);

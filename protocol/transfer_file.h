@@ -54,7 +54,8 @@ public:
     /// is a normal file, FILE_ATTRIBUTE_READONLY a read-only one. FALSE when a file is open already
     /// (TRANSFER_FILE_ALREADY_OPEN) or it cannot be created (TRANSFER_FILE_CREATE_FAILED).
     virtual BOOL Create(const char* path, int attributes);
-    /// Closes the file when open and clears the path. FALSE when closing reported an error.
+    /// Closes the file when open and clears the path; on a closed object it only clears the path
+    /// (the error code stays). FALSE when closing reported an error.
     virtual BOOL Close();
     /// Reads up to count bytes from the current position: the number read (0 at the end), or
     /// TRANSFER_FILE_FAILED.
@@ -71,7 +72,8 @@ public:
     /// The length of the file, leaving the position where it was; TRANSFER_FILE_FAILED on failure.
     virtual std::int64_t GetLength();
 
-    /// The code of the last operation: TRANSFER_FILE_OK when it succeeded.
+    /// The code of the last operation, TRANSFER_FILE_OK when it succeeded; a Close of a closed object
+    /// leaves it as it was.
     int GetError() const { return m_error; }
     /// The system's error number of the last failure, 0 when there was none.
     int GetSystemError() const { return m_systemError; }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "dialogs/ask_dlg.h"
@@ -971,7 +972,9 @@ void CChatDlg::OpenChatFile(const char* path) {
         if (m_initialised) {
             AnnounceConnect();
             if (m_state->m_protocolType != previousType) Relayout();
+            const std::weak_ptr<int> alive = m_lifetime;
             ToggleConnection();
+            if (alive.expired()) return;  // destroyed during the connect
         }
     } else if (m_initialised && m_state->m_protocolType != previousType) {
         // the emotion list follows the protocol even when nothing connects
@@ -1061,7 +1064,9 @@ void CChatDlg::Connect() {
     // what an earlier connection left unfinished does not belong in front of the new one's data
     DropKeptTail();
     m_connectPending = 1;
+    const std::weak_ptr<int> alive = m_lifetime;
     const int result = m_chatSocket.OpenConnection(m_state->m_serverHost, m_state->m_serverPort);
+    if (alive.expired()) return;  // destroyed by something the connect's wait dispatched
     m_connectPending = 0;
     if (result != CHATSOCK_OK) {
         FormatBounded(line, sizeof line, "Could not connect: %s\r\n", m_chatSocket.GetErrorText(result));
@@ -1188,10 +1193,12 @@ int CChatDlg::FetchUrl(const char* url, int wait, int seconds) {
     m_waitingForUrl = 1;
     NPN_GetURL(url, nullptr);
     int arrived = 0;
+    const std::weak_ptr<int> alive = m_lifetime;
     if (wait)
         arrived = WaitForDownload(seconds);
     else
         m_waitingForUrl = 0;
+    if (alive.expired()) return 0;
     CatchUpMissedEvents();
     return arrived;
 }
@@ -1200,14 +1207,18 @@ int CChatDlg::WaitForDownload(int seconds) {
     if (!m_waitingForUrl) return 1;
     const DWORD start = GetTickCount();
     const DWORD limit = static_cast<DWORD>(std::clamp(seconds, 0, kMaxWaitSeconds)) * kMillisecondsPerSecond;
+    const std::weak_ptr<int> alive = m_lifetime;
     for (DWORD elapsed = 0; elapsed < limit; elapsed = GetTickCount() - start) {
         MSG msg;
         const BOOL dispatched = PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
         if (dispatched) DispatchMessage(&msg);
+        if (alive.expired()) return 0;  // the browser destroyed the window meanwhile
         if (!m_waitingForUrl) return 1;
         if (dispatched) continue;
         // nothing pending: sleep until the next event, a slice at most
-        if (!PumpMessage(static_cast<int>(std::min<DWORD>(limit - elapsed, kWaitSliceMs)))) {
+        const BOOL running = PumpMessage(static_cast<int>(std::min<DWORD>(limit - elapsed, kWaitSliceMs)));
+        if (alive.expired()) return 0;
+        if (!running) {
             // the application quits: that ends the wait as if the download had come
             m_waitingForUrl = 0;
             return 1;

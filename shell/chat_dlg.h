@@ -5,6 +5,7 @@
 // with a status text, runs the splitter between the display and the input line, and drives the
 // file-transfer engine from its timer.
 
+#include <memory>
 #include <string>
 
 #include "dialogs/priv_msg_dlg.h"
@@ -209,6 +210,9 @@ private:
     // Socket events dropped while a download was awaited.
     int m_missedData = 0;
     int m_missedClose = 0;
+    /// Expires with the window: a wait that dispatches messages (the connect, a download) may see
+    /// the browser destroy the plug-in, and then touches nothing of it when it returns.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     /// The rectangle of a child relative to this window's client area.
     CRect ChildRect(const CWnd& child) const;
 };

@@ -56,7 +56,13 @@ BOOL ChatDocument::Read(const char* path) {
         }
         if (length < CHAT_DOC_LINE_SIZE - 1) line[length++] = static_cast<char>(ch);
     }
+    // a path that opens but cannot be read (a directory) is no document
+    const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
+    if (unreadable) {
+        *this = ChatDocument{};
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -26,7 +26,7 @@ struct ChatDocument {
     };
 
     /// Reads the document at path. FALSE (and nothing read) when path is NULL or the file cannot
-    /// be opened. A last line without a line end is not read.
+    /// be opened or read. A last line without a line end is not read.
     BOOL Read(const char* path);
     /// Takes one line without its line end: the first keyword that starts it (after leading blanks,
     /// letter case ignored) gets the value after it; other lines are ignored.

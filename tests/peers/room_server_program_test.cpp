@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
@@ -10,22 +9,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/peers/event_wait.h"
+
 namespace {
 
 constexpr int kWaitMs = 10000;
-constexpr int kTickMs = 10;
 constexpr char kListening[] = "listening on ";
-
-bool RunUntil(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(kWaitMs);
-    QTimer tick;
-    tick.start(kTickMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 class RoomServerProgramTest : public ::testing::Test {
 protected:
@@ -46,7 +35,7 @@ protected:
     /// Waits for the program to say where it listens; 0 when it does not.
     quint16 WaitForPort() {
         QByteArray output;
-        RunUntil([&] {
+        peers::RunEventsUntil([&] {
             output += m_process.readAllStandardOutput();
             return output.contains('\n') || m_process.state() == QProcess::NotRunning;
         });
@@ -70,14 +59,14 @@ TEST_F(RoomServerProgramTest, PlaysItsScriptAndRecordsWhatTheClientSends) {
     QObject::connect(&client, &QTcpSocket::readyRead, [&] { data += client.readAll(); });
     client.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(client.waitForConnected(kWaitMs));
-    ASSERT_TRUE(RunUntil([&] { return data.contains("\r\n"); }));
+    ASSERT_TRUE(peers::RunEventsUntil([&] { return data.contains("\r\n"); }));
     EXPECT_EQ(data, "hi \x1b[1;32mthere\r\n");
     const QByteArray sent = "say one\r\n/quit\n";
     client.write(sent);
-    ASSERT_TRUE(RunUntil([&] { return data.contains("bye\n"); }));
+    ASSERT_TRUE(peers::RunEventsUntil([&] { return data.contains("bye\n"); }));
 
     QFile file(record);
-    ASSERT_TRUE(RunUntil([&] { return file.size() == sent.size(); })) << file.size();
+    ASSERT_TRUE(peers::RunEventsUntil([&] { return file.size() == sent.size(); })) << file.size();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), sent);
 }

@@ -1,28 +1,13 @@
 #include "tests/peers/scripted_room_server.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTimer>
-#include <functional>
+
+#include "tests/peers/event_wait.h"
 
 namespace {
 
-constexpr int kTickMs = 10;
 constexpr char kSayPrefix[] = "say ";
-
-/// Runs the event loop until the condition holds or the time is up; a tick wakes the loop for
-/// conditions no event of ours announces.
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;
-    tick.start(kTickMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -83,17 +68,17 @@ QString ScriptedRoomServer::describeState() const {
 }
 
 bool ScriptedRoomServer::waitForConnection(int timeoutMs) {
-    return RunUntil([this] { return latest() != nullptr; }, timeoutMs);
+    return peers::RunEventsUntil([this] { return latest() != nullptr; }, timeoutMs);
 }
 
 bool ScriptedRoomServer::waitForReceived(const QByteArray& needle, int timeoutMs) {
-    return RunUntil([this, &needle] { return received().contains(needle); }, timeoutMs);
+    return peers::RunEventsUntil([this, &needle] { return received().contains(needle); }, timeoutMs);
 }
 
 bool ScriptedRoomServer::waitForScriptDone(int timeoutMs) {
-    return RunUntil([this] { return latest() && latest()->scriptDone(); }, timeoutMs);
+    return peers::RunEventsUntil([this] { return latest() && latest()->scriptDone(); }, timeoutMs);
 }
 
 bool ScriptedRoomServer::waitForDisconnect(int timeoutMs) {
-    return RunUntil([this] { return latest() && latest()->disconnected(); }, timeoutMs);
+    return peers::RunEventsUntil([this] { return latest() && latest()->disconnected(); }, timeoutMs);
 }

@@ -4,27 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
+#include "tests/peers/event_wait.h"
+
 namespace {
 
 constexpr int kWaitMs = 10000;
-constexpr int kTickMs = 10;
-
-bool RunUntil(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(kWaitMs);
-    QTimer tick;
-    tick.start(kTickMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 /// A plain client that gathers what the server sends.
 class Client {
@@ -34,13 +23,14 @@ public:
         m_socket.connectToHost(QHostAddress::LocalHost, port);
     }
     bool waitConnected() {
-        return RunUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; });
+        return peers::RunEventsUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; });
     }
     bool waitFor(const QByteArray& needle) {
-        return RunUntil([this, &needle] { return m_data.contains(needle); });
+        return peers::RunEventsUntil([this, &needle] { return m_data.contains(needle); });
     }
     bool waitClosed() {
-        return RunUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; });
+        return peers::RunEventsUntil(
+            [this] { return m_socket.state() == QAbstractSocket::UnconnectedState; });
     }
     void write(const QByteArray& bytes) {
         EXPECT_TRUE(waitConnected());

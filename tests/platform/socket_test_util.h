@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/async_socket.h"
+#include "tests/peers/event_wait.h"
 
 namespace sockettest {
 
@@ -18,17 +19,9 @@ inline constexpr int kWaitMs = 10000;
 inline constexpr int kTickMs = 10;
 inline constexpr char kLoopback[] = "127.0.0.1";
 
-/// Runs the event loop until the condition holds or the bound passes. A tick wakes the loop for
-/// conditions that no event announces.
+/// Runs the event loop until the condition holds or the bound passes.
 inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kWaitMs) {
-    const QDeadlineTimer deadline(milliseconds);
-    QTimer tick;
-    tick.start(kTickMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return peers::RunEventsUntil(condition, milliseconds);
 }
 
 enum class Event { kReceive, kSend, kOutOfBand, kAccept, kConnect, kClose };

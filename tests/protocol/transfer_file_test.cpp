@@ -201,8 +201,8 @@ TEST_F(TransferFileTest, AClosedObjectFailsEveryFileOperation) {
     char buffer[4] = {};
     EXPECT_EQ(file.Write("abc", 3), TRANSFER_FILE_FAILED);
     EXPECT_EQ(file.GetError(), TRANSFER_FILE_CLOSED);
-    file.Close();  // only clears the path
-    EXPECT_EQ(file.GetError(), TRANSFER_FILE_OK);
+    EXPECT_TRUE(file.Close());  // only clears the path: the error code stays
+    EXPECT_EQ(file.GetError(), TRANSFER_FILE_CLOSED);
     EXPECT_STREQ(file.GetPath(), "");
     EXPECT_EQ(file.Read(buffer, sizeof buffer), TRANSFER_FILE_FAILED);
     EXPECT_EQ(file.GetError(), TRANSFER_FILE_CLOSED);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "protocol/file_transfer.h"
 #include "tests/shell/chat_connection_fixture.h"
 #include "views/ticker_wnd.h"
 
@@ -160,6 +161,36 @@ TEST_F(ChatWindowConnection, FurtherDocumentDuringTheConnectCancelsIt) {
               "Could not connect: Operation cancelled by user\n");
     EXPECT_FALSE(dlg()->m_chatSocket.m_connected);
     EXPECT_EQ(dlg()->m_connectPending, 0);
+}
+
+// The browser may destroy the plug-in while the connect waits (the page is left, the host is
+// closed): nothing of the chat window is touched once the connect returns.
+TEST_F(ChatWindowConnection, WindowDestroyedDuringTheConnect) {
+    FullListener listener;
+    ASSERT_TRUE(listener.IsFull());
+    const std::string path =
+        WriteDocument("type zelto\nserver 127.0.0.1\nport " + std::to_string(listener.Port()) + "\n");
+    bool destroyed = false;
+    std::function<void()> destroyWhenPending = [&] {
+        if (dlg() == nullptr) return;
+        if (!dlg()->m_connectPending) {
+            QTimer::singleShot(1, destroyWhenPending);
+            return;
+        }
+        CloseWindow();
+        destroyed = true;
+    };
+    QTimer::singleShot(0, destroyWhenPending);
+    const QDeadlineTimer bound(kWaitMs);
+    QTimer::singleShot(kWaitMs, [&] {
+        if (dlg() != nullptr) dlg()->m_chatSocket.CancelConnect();
+    });
+    CPluginWnd* window = plugin;
+    window->OpenChatFile(path.c_str());
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(bound.hasExpired()) << "the destruction ended the connect, not the bound";
+    EXPECT_FALSE(IsFileTransferReady()) << "nothing is started for a window that is gone";
+    StopFileTransfer();
 }
 
 }  // namespace

@@ -106,10 +106,11 @@ TEST_F(ChatDocumentRead, ValueEndingAtTheLineLimitKeepsWhatFits) {
     EXPECT_EQ(std::string(document.Value(ChatDocument::KEY_TITLE)), std::string(99, 'x'));
 }
 
-TEST(ChatDocument, NullOrMissingFileReadsNothing) {
+TEST_F(ChatDocumentRead, NullMissingOrUnreadableFileReadsNothing) {
     ChatDocument document;
     EXPECT_FALSE(document.Read(nullptr));
     EXPECT_FALSE(document.Read("/nonexistent/dir/room.chat"));
+    EXPECT_FALSE(document.Read(home.path("").c_str())) << "a directory";
     for (int keyword = 0; keyword < ChatDocument::KEY_COUNT; ++keyword)
         EXPECT_EQ(document.Has(static_cast<ChatDocument::Keyword>(keyword)), 0);
 }
@@ -150,6 +151,7 @@ protected:
 TEST_F(ChatWindowDocument, UnreadableDocumentDoesNothing) {
     dlg()->OpenChatFile(nullptr);
     dlg()->OpenChatFile(home.path("missing.chat").c_str());
+    dlg()->OpenChatFile(home.path("").c_str());
     EXPECT_EQ(state->m_protocolType, PROTOCOL_ROOM);
     EXPECT_EQ(dlg()->m_currentProtocol, &dlg()->m_roomEngine);
     EXPECT_FALSE(IsFileTransferReady()) << "no listener";

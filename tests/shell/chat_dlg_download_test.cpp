@@ -115,5 +115,17 @@ TEST_F(ChatWindowDownload, TimeOutStopsFurtherRequestsUntilALateDownloadComes) {
     EXPECT_EQ(g_urlRequests.size(), 2u);
 }
 
+// The browser may destroy the plug-in while a download is awaited: the wait ends at once, without
+// the time-out mark, and touches nothing of the window.
+TEST_F(ChatWindowDownload, WindowDestroyedDuringTheWait) {
+    QTimer::singleShot(0, [this] { CloseWindow(); });
+    const QDeadlineTimer bound(kWaitMs);
+    CChatDlg* chat = dlg();
+    EXPECT_EQ(chat->FetchUrl(kPicture, 1, kWaitMs / 1000), 0);
+    EXPECT_EQ(dlg(), nullptr);
+    EXPECT_FALSE(bound.hasExpired()) << "the destruction ended the wait, not its time";
+    EXPECT_EQ(state->m_urlFetchTimedOut, 0);
+}
+
 }  // namespace
 }  // namespace chat_dlg_test

@@ -25,6 +25,33 @@ TEST_F(RoomProtocolTest, LineEndsStayInTheTextAndEndTheEffects) {
     EXPECT_TRUE(display.IsScrolledToEnd());
 }
 
+struct ScrollCase {
+    const char* name;
+    std::string bytes;
+    bool scrolled;
+};
+
+const std::vector<ScrollCase> kScrollCases = {
+    {"text without a line end", "word", false},
+    {"a line end", "word\r\n", true},
+    {"a line end, then an item that waits", "line\r\n<a href=u>t", false},
+    {"a line end, then a block that waits", "line\n\x01<begin>\n", false},
+    {"the line ends of a block", "x\x01<begin>\n<end>\r\n", false},
+};
+
+TEST_F(RoomProtocolTest, ScrollsOnlyAfterALineEndInCompleteData) {
+    for (const ScrollCase& c : kScrollCases) {
+        SCOPED_TRACE(c.name);
+        control->clear();
+        tail.clear();
+        FillLines(40);
+        ASSERT_EQ(Bar()->value(), 0);
+        Feed(c.bytes);
+        // Appending alone leaves the view at the top; only the scroll to the end moves it.
+        EXPECT_EQ(Bar()->value() > 0, c.scrolled);
+    }
+}
+
 struct ShownCase {
     const char* name;
     std::string bytes;
@@ -108,11 +135,18 @@ TEST_F(RoomProtocolTest, AvatarTagsInsertTheCachePictureWhileAvatarsAreShown) {
     EXPECT_EQ(names, (std::vector<std::string>{"Bob Smith", "carol"}));
     EXPECT_TRUE(Text().contains(QStringLiteral(": hi\n")));
 
+    // A picture name of 349 characters still makes a tag; only 99 characters of the name are used.
+    control->clear();
+    Feed("<user avatar=" + std::string(349, 'p') + " name=" + std::string(120, 'n') + ">x");
+    ASSERT_EQ(display.m_userItems.size(), 3u);
+    EXPECT_EQ(display.m_userItems.back().m_text, std::string(99, 'n'));
+    EXPECT_EQ(Text().toStdString(), "x");
+
     // A picture name of 350 characters makes no tag.
     control->clear();
     Feed("<user avatar=" + std::string(350, 'p') + " name=d>");
     EXPECT_TRUE(Text().startsWith(QStringLiteral("<user avatar=ppp")));
-    EXPECT_EQ(display.m_userItems.size(), 2u);
+    EXPECT_EQ(display.m_userItems.size(), 3u);
 }
 
 TEST_F(RoomProtocolTest, SoundTagsAreConsumedWhetherSoundsAreOnOrOff) {
@@ -140,6 +174,7 @@ const std::vector<ColourCase> kColourCases = {
     {"unknown numbers are ignored", kEsc + "[5;40;91;34m", RGB(0, 0, 192), 0},
     {"only ten numbers count", kEsc + "[1;2;2;2;2;2;2;2;2;2;31m", RGB(0, 0, 0), 1},
     {"a huge number", kEsc + "[99999999999999999999;36m", RGB(0, 192, 192), 0},
+    {"no number at all is 0", kEsc + "[1;31m" + kEsc + "[m", RGB(0, 0, 0), 0},
 };
 
 TEST_F(RoomProtocolTest, ColourSequencesSetTheDefaultColour) {

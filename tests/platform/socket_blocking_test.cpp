@@ -27,26 +27,6 @@ void During(Trigger trigger, std::function<void()> action) {
     }
 }
 
-// A listener whose queue is full: further connects stay unanswered.
-class FullListener {
-public:
-    FullListener() {
-        EXPECT_TRUE(m_listener.Create(0, SOCK_STREAM, CAsyncSocket::kAllEvents, kLoopback));
-        EXPECT_TRUE(m_listener.Listen(0));
-        char address[32];
-        m_listener.GetSockName(address, sizeof(address), m_port);
-        EXPECT_TRUE(m_queued.Create());
-        m_queued.Connect(kLoopback, m_port);
-        EXPECT_TRUE(WaitUntil([&] { return m_queued.Count(Event::kConnect) == 1; }));
-    }
-    UINT Port() const { return m_port; }
-
-private:
-    CAsyncSocket m_listener;
-    RecordingSocket m_queued;
-    UINT m_port = 0;
-};
-
 class QuickConnectSocket : public CSocket {
 public:
     static constexpr int kTimeOutMs = 100;

@@ -2,6 +2,8 @@
 // Loopback helpers for the socket tests: a socket that records its notifications, a listener that
 // accepts into recording sockets, and bounded waits on the event loop.
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -86,6 +88,32 @@ private:
 };
 
 using RecordingSocket = Recording<CAsyncSocket>;
+
+/// A loopback listener whose queue of waiting connections is full (one connection, never
+/// accepted): the kernel leaves further connects to it unanswered, so a blocking connect waits.
+class FullListener {
+public:
+    FullListener() {
+        EXPECT_TRUE(m_listener.Create(0, SOCK_STREAM, CAsyncSocket::kAllEvents, kLoopback));
+        EXPECT_TRUE(m_listener.Listen(0));
+        char address[32];
+        m_listener.GetSockName(address, sizeof(address), m_port);
+        EXPECT_TRUE(m_queued.Create());
+        m_queued.Connect(kLoopback, m_port);
+        EXPECT_TRUE(WaitUntil([&] { return m_queued.Count(Event::kConnect) == 1; }));
+    }
+    bool IsFull() const {
+        return m_port != 0 && m_queued.Count(Event::kConnect) == 1 &&
+               m_queued.LastError(Event::kConnect) == 0;
+    }
+    UINT Port() const { return m_port; }
+    std::string PortText() const { return std::to_string(m_port); }
+
+private:
+    CAsyncSocket m_listener;
+    RecordingSocket m_queued;
+    UINT m_port = 0;
+};
 
 /// A listener on the loopback address that accepts each waiting connection into a new
 /// RecordingSocket (OnAccept), optionally set up by m_onAccepted.

@@ -12,6 +12,7 @@
 #include "tests/protocol/chat_socket_fixture.h"
 
 using namespace chatsockettest;
+using sockettest::FullListener;
 using sockettest::kLoopback;
 using sockettest::kWaitMs;
 using sockettest::RefusingPort;
@@ -226,26 +227,6 @@ TEST_F(ChatSocketTest, LocalhostThroughTheSystemResolverConnects) {
 }
 
 // ---- cancelling ----
-
-// A listener whose accept queue is full: the kernel leaves further connects to it unanswered.
-class FullListener {
-public:
-    FullListener() {
-        EXPECT_TRUE(m_listener.Create(0, SOCK_STREAM, CAsyncSocket::kAllEvents, kLoopback));
-        EXPECT_TRUE(m_listener.Listen(0));
-        char address[32];
-        m_listener.GetSockName(address, sizeof(address), m_port);
-        EXPECT_TRUE(m_queued.Create());
-        m_queued.Connect(kLoopback, m_port);
-        EXPECT_TRUE(sockettest::WaitUntil([&] { return m_queued.Count(sockettest::Event::kConnect) == 1; }));
-    }
-    std::string PortText() const { return std::to_string(m_port); }
-
-private:
-    CAsyncSocket m_listener;
-    sockettest::RecordingSocket m_queued;
-    UINT m_port = 0;
-};
 
 enum class Route { kPostedMessage, kTimerThatPosts };
 enum class Stop { kCancelConnect, kCloseConnection };

@@ -1,22 +1,19 @@
 // The connection a chat document makes: a failed connect, a connect with its login, the
 // disconnect by a further document, a cancelled connect, and the server closing the connection.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <QTcpSocket>
 #include <QTimer>
 #include <functional>
 #include <string>
 
 #include "protocol/file_transfer.h"
+#include "tests/platform/socket_test_util.h"
 #include "tests/shell/chat_connection_fixture.h"
 #include "views/ticker_wnd.h"
 
 namespace chat_dlg_test {
 namespace {
 
-constexpr int kFillerWaitMs = 5000;
+using sockettest::FullListener;
 
 class ChatWindowConnection : public ChatConnectionTest {
 protected:
@@ -102,36 +99,6 @@ TEST_F(ChatWindowConnection, ServerClosingInTheMiddleOfAnItemKeepsWhatArrived) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
     }
 }
-
-/// A listener whose queue of waiting connections is full: a further connect waits for it.
-class FullListener {
-public:
-    FullListener() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_fd, 0) != 0 ||
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        // the one connection the queue holds; it is never accepted
-        m_filler.connectToHost(QHostAddress::LocalHost, m_port);
-        m_filler.waitForConnected(kFillerWaitMs);
-    }
-    ~FullListener() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool IsFull() const { return m_port != 0 && m_filler.state() == QAbstractSocket::ConnectedState; }
-    quint16 Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-    QTcpSocket m_filler;
-};
 
 class ChatWindowDuringTheConnect : public ChatWindowConnection {
 protected:

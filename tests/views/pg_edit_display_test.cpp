@@ -171,6 +171,17 @@ TEST_F(PGEditTest, ScrollToEndFollowsTheText) {
     EXPECT_EQ(Bar()->value(), Bar()->maximum());
 }
 
+TEST_F(PGEditTest, ScrollToEndReachesTheEndWhateverTheLastLineHolds) {
+    for (const char* last : {"last line\r\n", "last line without its end", "\r\n"}) {
+        SCOPED_TRACE(last);
+        FillLines(40);
+        display.AppendText(last, TEXT_NORMAL);
+        display.ScrollToEnd();
+        EXPECT_TRUE(display.IsScrolledToEnd());
+        EXPECT_EQ(Bar()->value(), Bar()->maximum());
+    }
+}
+
 TEST_F(PGEditTest, ScrollLockKeepsTheViewUntilTheEndIsVisibleAgain) {
     state->m_smartScroll = 1;
     FillLines(40);

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +141,7 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
 }
 
 CStyledTextCtrl::~CStyledTextCtrl() {
+    CloseInsertBatch();
     Documents().erase(m_document);
     for (auto& [number, item] : m_items) ForgetItem(item);
 }
@@ -151,8 +153,35 @@ CStyledTextCtrl* CStyledTextCtrl::FromDocument(STCDOC document) {
 
 // ---- messages ----
 
+namespace {
+
+/// The messages that neither lay out nor show the text: a run of insertions stays open across them.
+bool KeepsInsertBatch(UINT message) {
+    switch (message) {
+        case STC_INSERT_TEXT:
+        case STC_INSERT_ITEM:
+        case STC_SET_STYLE_BITS:
+        case STC_GET_STYLE_BITS:
+        case STC_SET_TEXT_COLOR:
+        case STC_GET_TEXT_COLOR:
+        case STC_MOVE_CARET:
+        case STC_GET_SELECTION:
+        case STC_GET_DOCUMENT:
+        case STC_SET_NOTIFY_FLAGS:
+        case STC_GET_FONT:
+        case STC_GET_ITEM:
+        case STC_FIND_ITEM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool CStyledTextCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
+    if (!KeepsInsertBatch(message)) CloseInsertBatch();
     switch (message) {
         case STC_SET_CONTROL_FLAGS:
             m_controlFlags = static_cast<DWORD>(lParam);
@@ -235,6 +264,7 @@ bool CStyledTextCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 LRESULT CStyledTextCtrl::GetDocHeight() const {
+    CloseInsertBatch();
     // documentSize finishes a layout that Qt may still be doing step by step.
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     int height = layout->documentSize().toSize().height();
@@ -308,6 +338,7 @@ void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
         first = 1;
     if (first >= length) return;
 
+    OpenInsertBatch();
     QString text;
     text.reserve(static_cast<qsizetype>(length - first));
     for (std::size_t i = first; i < length; ++i) {
@@ -338,6 +369,7 @@ void CStyledTextCtrl::MoveCaret(WORD code) {
 }
 
 BOOL CStyledTextCtrl::SavePlainText(int fd) const {
+    CloseInsertBatch();
     if (fd < 0) return FALSE;
     QByteArray bytes;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -375,6 +407,7 @@ WORD CStyledTextCtrl::NextItemNumber() {
 }
 
 WORD CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
+    OpenInsertBatch();
     if (!record || (record->type != STC_ITEM_PICTURE && record->type != STC_ITEM_TEXT)) return 0;
     const WORD number = NextItemNumber();
     if (!number) return 0;
@@ -506,6 +539,7 @@ void CStyledTextCtrl::ForgetItem(Item& item) {
 }
 
 QRectF CStyledTextCtrl::CharacterRect(int position) const {
+    CloseInsertBatch();
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid() || !block.layout()) return {};
     const QTextLayout* layout = block.layout();
@@ -522,6 +556,7 @@ QRectF CStyledTextCtrl::CharacterRect(int position) const {
 }
 
 WORD CStyledTextCtrl::ItemFromPoint(QPoint client) const {
+    CloseInsertBatch();
     const QPoint inViewport = viewport()->mapFrom(this, client);
     if (!viewport()->rect().contains(inViewport)) return 0;
     const QPointF point(inViewport.x() + horizontalScrollBar()->value(),
@@ -543,6 +578,7 @@ LONG CStyledTextCtrl::TextLength() const {
 }
 
 void CStyledTextCtrl::DeleteRange(LONG start, LONG end, bool redraw) {
+    CloseInsertBatch();
     const LONG length = TextLength();
     start = std::clamp<LONG>(start, 0, length);
     end = std::clamp<LONG>(end, 0, length);
@@ -558,6 +594,7 @@ void CStyledTextCtrl::DeleteRange(LONG start, LONG end, bool redraw) {
 }
 
 void CStyledTextCtrl::ScrollIntoView(LONG position, bool redraw) {
+    CloseInsertBatch();
     if (position < 0) {
         ensureCursorVisible();
     } else {
@@ -574,6 +611,7 @@ void CStyledTextCtrl::ScrollIntoView(LONG position, bool redraw) {
 }
 
 void CStyledTextCtrl::Redraw() {
+    CloseInsertBatch();
     viewport()->update();
 }
 
@@ -672,6 +710,31 @@ bool CStyledTextCtrl::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QTextEdit::eventFilter(watched, event);
+}
+
+bool CStyledTextCtrl::event(QEvent* event) {
+    CloseInsertBatch();
+    return QTextEdit::event(event);
+}
+
+bool CStyledTextCtrl::viewportEvent(QEvent* event) {
+    CloseInsertBatch();
+    return QTextEdit::viewportEvent(event);
+}
+
+void CStyledTextCtrl::OpenInsertBatch() {
+    if (m_batchOpen) return;
+    m_batch = QTextCursor(document());
+    m_batch.beginEditBlock();
+    m_batchOpen = true;
+    // a run that nothing asks about is laid out on the next turn of the event loop
+    QTimer::singleShot(0, this, [this] { CloseInsertBatch(); });
+}
+
+void CStyledTextCtrl::CloseInsertBatch() const {
+    if (!m_batchOpen) return;
+    m_batchOpen = false;
+    m_batch.endEditBlock();
 }
 
 void CStyledTextCtrl::OnScrollAction(int action) {

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
 #include <map>
@@ -48,8 +49,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    /// Runs of insertions are laid out once: the first insertion opens an edit block of the
+    /// document, and anything that needs the layout (a query, a redraw, a scroll, any event of the
+    /// widget, the next turn of the event loop) closes it first.
+    void OpenInsertBatch();
+    void CloseInsertBatch() const;
+
     /// What the control keeps of an embedded item.
     struct Item {
         StcItemRecord record{};
@@ -118,6 +127,9 @@ private:
     int m_crEnd = -1;
     /// A mouse button is down on the vertical scroll bar.
     bool m_scrollBarPressed = false;
+    /// The open edit block of a run of insertions (see OpenInsertBatch).
+    mutable QTextCursor m_batch;
+    mutable bool m_batchOpen = false;
 };
 
 /// The widget factory and the default processing of the class "paige" (see window_factory.h).

@@ -135,6 +135,8 @@ protected:
 
     void FillLines(int count) {
         for (int i = 0; i < count; ++i) Insert("line " + std::to_string(i) + "\r\n");
+        // shown as they would be once the event loop has run
+        QCoreApplication::processEvents();
     }
 
     int ScrollValue() const { return control->verticalScrollBar()->value(); }

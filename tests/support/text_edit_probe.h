@@ -20,6 +20,8 @@ inline QTextCharFormat CharFormatAt(const QTextEdit* edit, int position) {
 
 /// The view's client point (not its viewport's) at the middle of a character.
 inline QPoint ClientPointOf(const QTextEdit* edit, int position) {
+    // the user points at what is shown: what was inserted has been laid out by then
+    QCoreApplication::processEvents();
     QTextCursor cursor(edit->document());
     cursor.setPosition(position);
     const QRect before = edit->cursorRect(cursor);

@@ -125,20 +125,7 @@ TEST(GdiDraw, SunkenFrameOfLinesAroundADisplay) {
     GdiCanvas canvas(12, 10, FACE);
     const int l = 1, t = 1, r = 10, b = 8;
     CPen* old = canvas.dc.SelectObject(&white);
-    canvas.dc.MoveTo(l, b);
-    canvas.dc.LineTo(r + 1, b);
-    canvas.dc.MoveTo(r, t);
-    canvas.dc.LineTo(r, b);
-    canvas.dc.SelectObject(&grey);
-    canvas.dc.MoveTo(l, t);
-    canvas.dc.LineTo(r, t);
-    canvas.dc.MoveTo(l, t);
-    canvas.dc.LineTo(l, b);
-    canvas.dc.SelectObject(&black);
-    canvas.dc.MoveTo(l + 1, t + 1);
-    canvas.dc.LineTo(r - 1, t + 1);
-    canvas.dc.MoveTo(l + 1, t + 1);
-    canvas.dc.LineTo(l + 1, b - 1);
+    DrawSunkenFrame(canvas.dc, l, t, r, b, white, grey, black);
     canvas.dc.SelectObject(old);
 
     for (int x = l; x <= r; ++x) EXPECT_EQ(canvas.At(x, b), WHITE) << x;

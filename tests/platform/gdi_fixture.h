@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dc.h"
+#include "platform/pen.h"
 
 class GdiCanvas {
 public:
@@ -61,6 +62,26 @@ private:
 inline std::string RectText(const RECT& r) {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
            ", " + std::to_string(r.bottom) + ")";
+}
+
+/// The chat window's sunken frame from (l, t) to (r, b) drawn with move-to and line-to: white bottom
+/// and right, grey top and left, black inside them. The black pen stays selected.
+inline void DrawSunkenFrame(CDC& dc, int l, int t, int r, int b, CPen& white, CPen& grey, CPen& black) {
+    dc.SelectObject(&white);
+    dc.MoveTo(l, b);
+    dc.LineTo(r + 1, b);
+    dc.MoveTo(r, t);
+    dc.LineTo(r, b);
+    dc.SelectObject(&grey);
+    dc.MoveTo(l, t);
+    dc.LineTo(r, t);
+    dc.MoveTo(l, t);
+    dc.LineTo(l, b);
+    dc.SelectObject(&black);
+    dc.MoveTo(l + 1, t + 1);
+    dc.LineTo(r - 1, t + 1);
+    dc.MoveTo(l + 1, t + 1);
+    dc.LineTo(l + 1, b - 1);
 }
 
 inline constexpr COLORREF WHITE = RGB(255, 255, 255);

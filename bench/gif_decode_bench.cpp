@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/gdi/bitmap.h"
 #include "views/gif_reader.h"
 
 #if ZELTO_HAVE_GIFLIB

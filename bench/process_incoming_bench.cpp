@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_types.h"
-#include "platform/wnd.h"
+#include "platform/wnd/win_types.h"
+#include "platform/wnd/wnd.h"
 #include "protocol/room_protocol.h"
 #include "shell/chat_state.h"
 #include "views/pg_edit.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/string_table.h"
+#include "platform/app/string_table.h"
 #include "res/resource_ids.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 // CAboutDlg: the module's name and the client version.
 
-#include "platform/dialog.h"
+#include "platform/wnd/dialog.h"
 
 class CAboutDlg : public CDialog {
 public:

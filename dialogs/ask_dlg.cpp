@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/data_exchange.h"
+#include "platform/wnd/data_exchange.h"
 #include "protocol/room_protocol.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"

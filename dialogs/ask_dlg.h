@@ -1,8 +1,8 @@
 #pragma once
 // CAskDlg: asks for a question and sends it to the room server as an "ask" line.
 
-#include "platform/dialog.h"
-#include "platform/edit.h"
+#include "platform/controls/edit.h"
+#include "platform/wnd/dialog.h"
 
 class CAskDlg : public CDialog {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // CGoToUserDlg: asks for a user name and sends the "/goto" command line for it, as if typed.
 
-#include "platform/dialog.h"
-#include "platform/edit.h"
+#include "platform/controls/edit.h"
+#include "platform/wnd/dialog.h"
 
 class CGoToUserDlg : public CDialog {
 public:

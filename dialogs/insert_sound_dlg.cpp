@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/data_exchange.h"
-#include "platform/file_system.h"
-#include "platform/sound.h"
-#include "platform/win_app.h"
+#include "platform/app/file_system.h"
+#include "platform/app/sound.h"
+#include "platform/app/win_app.h"
+#include "platform/wnd/data_exchange.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
 #include "views/bounded_text.h"

@@ -2,8 +2,8 @@
 // CInsertSoundDlg: lists the sounds of the installation's sounds directory, plays one on request
 // and inserts the sound tag of the chosen one into the input line.
 
-#include "platform/combo_box.h"
-#include "platform/dialog.h"
+#include "platform/controls/combo_box.h"
+#include "platform/wnd/dialog.h"
 
 class CInsertSoundDlg : public CDialog {
 public:

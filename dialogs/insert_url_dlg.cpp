@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/data_exchange.h"
+#include "platform/wnd/data_exchange.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
 #include "views/bounded_text.h"

@@ -2,8 +2,8 @@
 // CInsertUrlDlg: asks for an address and a link text and inserts the anchor tag made of them into
 // the input line. Both texts are offered again next time, for as long as the module is loaded.
 
-#include "platform/dialog.h"
-#include "platform/edit.h"
+#include "platform/controls/edit.h"
+#include "platform/wnd/dialog.h"
 
 class CInsertUrlDlg : public CDialog {
 public:

@@ -1,6 +1,6 @@
 #include "dialogs/open_url_dlg.h"
 
-#include "platform/data_exchange.h"
+#include "platform/wnd/data_exchange.h"
 #include "res/small_dialog_templates.h"
 #include "shell/browser_services.h"
 

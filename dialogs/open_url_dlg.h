@@ -2,8 +2,8 @@
 // COpenUrlDlg: asks for an address and opens it in the browser window "zeltodisplay". The address
 // last opened is offered again, for as long as the module is loaded.
 
-#include "platform/dialog.h"
-#include "platform/edit.h"
+#include "platform/controls/edit.h"
+#include "platform/wnd/dialog.h"
 
 class COpenUrlDlg : public CDialog {
 public:

@@ -2,7 +2,7 @@
 // The modeless "Send Private Message" dialog on template 130. For now it only opens and closes;
 // the recipients, the remembered names and sending come with the full dialog.
 
-#include "platform/dialog.h"
+#include "platform/wnd/dialog.h"
 
 class CPrivMsgDlg : public CDialog {
 public:

@@ -1,6 +1,6 @@
 #include "dialogs/send_file_dlg.h"
 
-#include "platform/data_exchange.h"
+#include "platform/wnd/data_exchange.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
 #include "views/user_list_box.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/list_box.h"
+#include "platform/controls/list_box.h"
+#include "platform/wnd/dialog.h"
 
 /// Size of the caption text (279 characters and the NUL).
 inline constexpr int SEND_FILE_CAPTION_SIZE = 280;

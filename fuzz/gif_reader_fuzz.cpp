@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/bitmap.h"
+#include "platform/gdi/bitmap.h"
 #include "views/gif_reader.h"
 
 namespace {

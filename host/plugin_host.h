@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/url_fetcher.h"
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 
 class CPluginModule;
 class CUrlOpener;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 
 /// The plug-in module opened with dlopen and its three entry points.
 ///

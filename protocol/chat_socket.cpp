@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/message_pump.h"
-#include "platform/sleep.h"
-#include "platform/wnd.h"
+#include "platform/wnd/message_pump.h"
+#include "platform/wnd/sleep.h"
+#include "platform/wnd/wnd.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 /// The socket's events sent to its notify window (lParam: SOCKEVT_*; wParam 0).
 inline constexpr UINT WM_CHAT_SOCKET_EVENT = WM_USER + 101;

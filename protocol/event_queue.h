@@ -2,7 +2,7 @@
 // The ring of pending file-transfer engine events: codes go in at the tail and come out at the head,
 // at most 28 at a time.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 /// The number of slots of the ring.
 inline constexpr int EVENT_QUEUE_SLOTS = 28;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_system.h"
-#include "platform/palette.h"
-#include "platform/sound.h"
-#include "platform/win_app.h"
+#include "platform/app/file_system.h"
+#include "platform/app/sound.h"
+#include "platform/app/win_app.h"
+#include "platform/gdi/palette.h"
 #include "protocol/chat_socket.h"
 #include "protocol/string_list.h"
 #include "shell/chat_dlg.h"

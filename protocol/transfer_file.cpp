@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/file_system.h"
+#include "platform/app/file_system.h"
 #include "views/bounded_text.h"
 
 namespace {

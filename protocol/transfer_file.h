@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 /// Open modes: the access in the low bits, a share mode beside it.
 inline constexpr int OF_READ = 0x0;

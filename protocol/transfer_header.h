@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 // Type bits.
 inline constexpr std::uint32_t XFER_ACK = 0x1;

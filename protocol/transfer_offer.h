@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 #include "protocol/transfer_header.h"
 
 /// The four fields in front of the name.

@@ -2,9 +2,9 @@
 // input placeholder, the version label and the dialog itself matter to the layout.
 #include <iterator>
 
-#include "platform/button.h"
-#include "platform/list_box.h"
-#include "platform/static_ctrl.h"
+#include "platform/controls/button.h"
+#include "platform/controls/list_box.h"
+#include "platform/controls/static_ctrl.h"
 #include "res/resource_ids.h"
 #include "res/resource_tables.h"
 

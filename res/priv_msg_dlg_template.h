@@ -1,7 +1,7 @@
 #pragma once
 // The private-message dialog's template and control numbers.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 inline constexpr UINT IDD_PRIV_MSG = 130;
 

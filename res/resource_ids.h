@@ -1,7 +1,7 @@
 #pragma once
 // Numbers of the module's resources: dialog templates, their controls and the string table.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 // Dialog templates.
 inline constexpr UINT IDD_CHAT = 129;

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "platform/dialog_template.h"
-#include "platform/string_table.h"
+#include "platform/app/string_table.h"
+#include "platform/wnd/dialog_template.h"
 
 extern const StringEntry kChatStrings[];
 extern const std::size_t kChatStringCount;

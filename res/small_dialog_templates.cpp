@@ -4,13 +4,13 @@
 
 #include <iterator>
 
-#include "platform/button.h"
-#include "platform/combo_box.h"
-#include "platform/dialog.h"
-#include "platform/dialog_template.h"
-#include "platform/edit.h"
-#include "platform/list_box.h"
-#include "platform/static_ctrl.h"
+#include "platform/controls/button.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/list_box.h"
+#include "platform/controls/static_ctrl.h"
+#include "platform/wnd/dialog.h"
+#include "platform/wnd/dialog_template.h"
 
 namespace {
 

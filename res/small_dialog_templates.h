@@ -2,7 +2,7 @@
 // The small dialogs of the chat window: their template and control numbers, and the registration
 // of their templates.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 // Dialog templates.
 enum : UINT {

@@ -2,7 +2,7 @@
 // The module's one call into the browser, and the two things it needs for it: the browser's
 // function table (kept by NP_PluginInit) and the current instance (the latest NPP_New).
 
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 
 /// Keeps the browser's function table for the module's lifetime.
 void SetBrowserFunctions(NPNetscapeFuncs* functions);

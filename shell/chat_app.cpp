@@ -1,6 +1,6 @@
 #include "shell/chat_app.h"
 
-#include "platform/winsock.h"
+#include "platform/net/winsock.h"
 #include "res/chat_resources.h"
 #include "shell/chat_state.h"
 

@@ -2,7 +2,7 @@
 // The module's application object: prepares the socket layer and the settings key when the module
 // is loaded. Its name, string 57344, is the profile name under the key.
 
-#include "platform/win_app.h"
+#include "platform/app/win_app.h"
 
 class CChatApp : public CWinApp {
 public:

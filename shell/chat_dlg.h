@@ -9,10 +9,10 @@
 #include <string>
 
 #include "dialogs/priv_msg_dlg.h"
-#include "platform/dialog.h"
-#include "platform/static_ctrl.h"
-#include "platform/tool_tip_ctrl.h"
-#include "platform/win_app.h"
+#include "platform/app/win_app.h"
+#include "platform/controls/static_ctrl.h"
+#include "platform/controls/tool_tip_ctrl.h"
+#include "platform/wnd/dialog.h"
 #include "protocol/chat_socket.h"
 #include "protocol/irc_protocol.h"
 #include "protocol/room_protocol.h"

@@ -2,7 +2,7 @@
 // The chat document the browser delivers ("application/x-chat"): 8-bit text lines, each a keyword
 // and a value. Reading it only gathers the values; the chat window decides what they do.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 #include "shell/chat_state.h"
 
 /// A document line holds at most 255 characters; the rest of a longer line is cut.

@@ -3,7 +3,7 @@
 // from the registry, flags the server sets, pending operations and pointers to the chat window,
 // the socket, the protocol objects and the views. Everything reaches it through GetChatState.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 class UserPrefs;
 class CChatSocket;

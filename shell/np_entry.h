@@ -1,7 +1,7 @@
 #pragma once
 // The module's three exports: the browser finds these by name.
 
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 
 extern "C" {
 

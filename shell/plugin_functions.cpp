@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/message_box.h"
+#include "platform/wnd/message_box.h"
 #include "shell/browser_services.h"
 #include "shell/plugin_instance.h"
 #include "shell/plugin_wnd.h"

@@ -2,7 +2,7 @@
 // The plug-in functions the module hands the browser (NP_GetEntryPoints), and the removal of an
 // instance's plug-in window.
 
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 
 struct PluginInstance;
 

@@ -2,7 +2,7 @@
 // The plug-in window: takes over the window the browser gives an instance and hosts the chat
 // window in it.
 
-#include "platform/wnd.h"
+#include "platform/wnd/wnd.h"
 
 class CChatDlg;
 struct PluginInstance;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gdi_object.h"
+#include "platform/gdi/gdi_object.h"
 
 class CPalette;
 

@@ -6,8 +6,8 @@
 
 #include "dialogs/insert_sound_dlg.h"
 #include "dialogs/insert_url_dlg.h"
-#include "platform/menu.h"
-#include "platform/win_app.h"
+#include "platform/app/win_app.h"
+#include "platform/wnd/menu.h"
 #include "protocol/chat_protocol.h"
 #include "protocol/chat_socket.h"
 #include "shell/chat_state.h"

@@ -3,7 +3,7 @@
 // line to the current protocol; a small context menu offers the clipboard and inserting a link or
 // a sound tag.
 
-#include "platform/rich_edit_ctrl.h"
+#include "platform/controls/rich_edit_ctrl.h"
 
 class CMenu;
 

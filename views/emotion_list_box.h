@@ -2,7 +2,7 @@
 // The list of emotions. For now a plain list; the stored emotions, the server's list and the
 // commands come with the full emotion list.
 
-#include "platform/list_box.h"
+#include "platform/controls/list_box.h"
 
 class CEmotionListBox : public CListBox {
 public:

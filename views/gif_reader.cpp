@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "platform/client_dc.h"
-#include "platform/dc.h"
-#include "platform/message_box.h"
+#include "platform/gdi/client_dc.h"
+#include "platform/gdi/dc.h"
+#include "platform/wnd/message_box.h"
 #include "views/bounded_text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/bitmap.h"
-#include "platform/palette.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/palette.h"
 #include "views/image_reader.h"
 
 /// Decoder results of ReadGif and DecodeGifLzw.

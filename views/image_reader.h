@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/bitmap.h"
+#include "platform/gdi/bitmap.h"
 
 /// The longest error text and file name kept, without the NUL.
 inline constexpr std::size_t IMAGE_TEXT_CHARS = 255;

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cursor.h"
-#include "platform/dc.h"
-#include "platform/meta_file_dc.h"
-#include "platform/sound.h"
-#include "platform/win_app.h"
+#include "platform/app/sound.h"
+#include "platform/app/win_app.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/meta_file_dc.h"
+#include "platform/wnd/cursor.h"
 #include "shell/chat_state.h"
 #include "views/chat_font_profile.h"
 #include "views/text_types.h"

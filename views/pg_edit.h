@@ -4,18 +4,18 @@
 // view unless the user has scrolled back, and can sound the monitor chime when text arrives while
 // the user looks at another window.
 //
-// The records' 32-bit pointer fields carry keys of StcKeyFromPointer (platform/styled_text_api.h):
+// The records' 32-bit pointer fields carry keys of StcKeyFromPointer (platform/text/styled_text_api.h):
 // the user value of an item is the key of its node, the owner window the key of the display's
 // handle.
 
 #include <list>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/edit.h"
-#include "platform/font.h"
-#include "platform/palette.h"
-#include "platform/styled_text_api.h"
+#include "platform/controls/edit.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/palette.h"
+#include "platform/text/styled_text_api.h"
 
 struct ChatState;
 

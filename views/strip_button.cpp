@@ -1,7 +1,7 @@
 #include "views/strip_button.h"
 
-#include "platform/bitmap.h"
-#include "platform/dc.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
 #include "views/tool_tip_relay.h"
 
 CBitmap* CStripButton::s_normalStrip = nullptr;

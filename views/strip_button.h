@@ -3,7 +3,7 @@
 // shared by all buttons (normal, pressed, hot), copying its own cells out of each, lights up while
 // the pointer is over it and passes its mouse messages on to the chat window's tooltip control.
 
-#include "platform/button.h"
+#include "platform/controls/button.h"
 
 class CBitmap;
 class CDC;

@@ -2,7 +2,7 @@
 // The display text type passed with every text handed to the chat display: the low 8 bits choose a
 // look, the next three add a style on top of it.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 /// Default colour and style: plain chat text and status lines.
 inline constexpr DWORD TEXT_NORMAL = 1;

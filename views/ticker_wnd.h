@@ -3,7 +3,7 @@
 // window registers for it; the messages, their rendering and the scrolling come with the full
 // ticker.
 
-#include "platform/wnd.h"
+#include "platform/wnd/wnd.h"
 
 struct ChatState;
 

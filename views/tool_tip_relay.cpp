@@ -1,8 +1,8 @@
 #include "views/tool_tip_relay.h"
 
-#include "platform/message_info.h"
-#include "platform/tool_tip_ctrl.h"
-#include "platform/wnd.h"
+#include "platform/controls/tool_tip_ctrl.h"
+#include "platform/wnd/message_info.h"
+#include "platform/wnd/wnd.h"
 #include "shell/chat_state.h"
 
 namespace {

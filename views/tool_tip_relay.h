@@ -2,7 +2,7 @@
 // Hands the mouse messages of a window to the chat window's tooltip control, so that hovering the
 // window shows its tool text.
 
-#include "platform/win_types.h"
+#include "platform/wnd/win_types.h"
 
 class CWnd;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dc.h"
+#include "platform/gdi/dc.h"
 
 namespace {
 constexpr int kTextIndent = 2;

@@ -2,7 +2,7 @@
 // The list of the people in the room. For now each row shows its name, highlighted while
 // selected; the marks, the menu and the user commands come with the full user list.
 
-#include "platform/list_box.h"
+#include "platform/controls/list_box.h"
 
 class CUserListBox : public CListBox {
 public:

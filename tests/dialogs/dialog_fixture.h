@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/edit.h"
-#include "platform/list_box.h"
-#include "platform/np_plugin.h"
-#include "platform/win_app.h"
+#include "platform/app/np_plugin.h"
+#include "platform/app/win_app.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/list_box.h"
+#include "platform/wnd/dialog.h"
 #include "protocol/chat_protocol.h"
 #include "protocol/room_protocol.h"
 #include "res/chat_resources.h"

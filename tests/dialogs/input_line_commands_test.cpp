@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/combo_box.h"
+#include "platform/controls/combo_box.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/dialogs/dialog_members.h"
 

@@ -11,9 +11,9 @@
 #include "dialogs/insert_url_dlg.h"
 #include "dialogs/open_url_dlg.h"
 #include "dialogs/send_file_dlg.h"
-#include "platform/button.h"
-#include "platform/combo_box.h"
-#include "platform/static_ctrl.h"
+#include "platform/controls/button.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/static_ctrl.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 namespace dialog_test {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QUrl>
 
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 
 namespace {
 

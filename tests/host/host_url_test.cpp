@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QUrl>
 
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 #include "tests/host/host_session.h"
 #include "tests/host/loopback_http_server.h"
 

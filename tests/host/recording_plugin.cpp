@@ -32,7 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/np_plugin.h"
+#include "platform/app/np_plugin.h"
 
 namespace {
 

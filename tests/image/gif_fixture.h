@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/gdi/bitmap.h"
 
 /// The path of a file in tests/image/fixtures.
 std::string FixturePath(const std::string& name);

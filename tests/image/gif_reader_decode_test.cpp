@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/dc.h"
-#include "platform/gdi_handle.h"
-#include "platform/palette.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/palette.h"
+#include "platform/internal/gdi_handle.h"
 #include "tests/image/gif_fixture.h"
 #include "views/gif_reader.h"
 

@@ -2,8 +2,8 @@
 // application, the module handle and the start and end of the module.
 #include <gtest/gtest.h>
 
-#include "platform/string_table.h"
-#include "platform/win_app.h"
+#include "platform/app/string_table.h"
+#include "platform/app/win_app.h"
 #include "tests/support/temp_home.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/button.h"
-#include "platform/dc.h"
-#include "platform/qt_handles.h"
+#include "platform/controls/button.h"
+#include "platform/gdi/dc.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "platform/combo_box.h"
-#include "platform/qt_handles.h"
+#include "platform/controls/combo_box.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

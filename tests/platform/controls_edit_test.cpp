@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "platform/edit.h"
-#include "platform/qt_handles.h"
-#include "platform/rich_edit_ctrl.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/rich_edit_ctrl.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

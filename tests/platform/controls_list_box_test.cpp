@@ -5,9 +5,9 @@
 
 #include <QTest>
 
-#include "platform/dc.h"
-#include "platform/list_box.h"
-#include "platform/qt_handles.h"
+#include "platform/controls/list_box.h"
+#include "platform/gdi/dc.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <QSlider>
 #include <QTest>
 
-#include "platform/progress_ctrl.h"
-#include "platform/qt_handles.h"
-#include "platform/slider_ctrl.h"
-#include "platform/static_ctrl.h"
+#include "platform/controls/progress_ctrl.h"
+#include "platform/controls/slider_ctrl.h"
+#include "platform/controls/static_ctrl.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/button.h"
-#include "platform/qt_handles.h"
-#include "platform/string_table.h"
-#include "platform/tool_tip_ctrl.h"
+#include "platform/app/string_table.h"
+#include "platform/controls/button.h"
+#include "platform/controls/tool_tip_ctrl.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

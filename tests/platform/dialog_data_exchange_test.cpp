@@ -8,8 +8,8 @@
 #include <QTest>
 #include <functional>
 
-#include "platform/data_exchange.h"
-#include "platform/qt_handles.h"
+#include "platform/internal/qt_handles.h"
+#include "platform/wnd/data_exchange.h"
 #include "tests/platform/dialog_test_templates.h"
 #include "tests/platform/modal_answerer.h"
 #include "tests/platform/wnd_recorder.h"

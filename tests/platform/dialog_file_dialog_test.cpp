@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
-#include "platform/file_dialog.h"
+#include "platform/wnd/file_dialog.h"
 #include "tests/platform/modal_answerer.h"
 
 using modal_test::AnswerNextModal;

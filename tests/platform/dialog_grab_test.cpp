@@ -7,10 +7,10 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "platform/dc.h"
-#include "platform/progress_ctrl.h"
-#include "platform/qt_handles.h"
-#include "platform/rich_edit_ctrl.h"
+#include "platform/controls/progress_ctrl.h"
+#include "platform/controls/rich_edit_ctrl.h"
+#include "platform/gdi/dc.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/dialog_test_templates.h"
 #include "tests/platform/wnd_recorder.h"
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/qt_handles.h"
+#include "platform/internal/qt_handles.h"
 #include "tests/platform/dialog_test_templates.h"
 #include "tests/platform/wnd_recorder.h"
 

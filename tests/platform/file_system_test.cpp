@@ -1,6 +1,6 @@
 // Files and directories: the current directory, one-level directory creation, attributes,
 // deletion, copies, temporary names, directory listings and the per-user directories.
-#include "platform/file_system.h"
+#include "platform/app/file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

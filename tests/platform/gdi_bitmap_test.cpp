@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dc.h"
-#include "platform/gdi_handle.h"
+#include "platform/gdi/dc.h"
+#include "platform/internal/gdi_handle.h"
 #include "tests/platform/gdi_fixture.h"
 
 namespace {

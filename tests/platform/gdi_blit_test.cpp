@@ -2,7 +2,7 @@
 // transparent-icon technique, stretching, clipping, origins and saved states.
 #include <gtest/gtest.h>
 
-#include "platform/dc.h"
+#include "platform/gdi/dc.h"
 #include "tests/platform/gdi_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Fills, frames, 3-D edges, lines and shapes, pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "platform/dc.h"
+#include "platform/gdi/dc.h"
 #include "tests/platform/gdi_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dc.h"
-#include "platform/pen.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/pen.h"
 
 class GdiCanvas {
 public:

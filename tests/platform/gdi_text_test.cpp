@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/dc.h"
+#include "platform/gdi/dc.h"
 #include "tests/platform/gdi_fixture.h"
 
 namespace {

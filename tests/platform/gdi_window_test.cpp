@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-#include "platform/client_dc.h"
-#include "platform/paint_dc.h"
+#include "platform/gdi/client_dc.h"
+#include "platform/gdi/paint_dc.h"
 #include "tests/platform/gdi_fixture.h"
 #include "tests/platform/wnd_recorder.h"
 

@@ -7,7 +7,7 @@
 #include <QShortcut>
 #include <QTest>
 
-#include "platform/wnd.h"
+#include "platform/wnd/wnd.h"
 
 namespace {
 

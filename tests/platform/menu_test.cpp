@@ -1,6 +1,6 @@
 // Popup menus: building, item states by id and by position, submenus, and tracking with the
 // owner's WM_INITMENUPOPUP before and its WM_COMMAND after.
-#include "platform/menu.h"
+#include "platform/wnd/menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Message boxes: every button set returns the id of the button pressed; Escape and the default
 // button follow the set; a box is modal and other timers keep running while it waits.
-#include "platform/message_box.h"
+#include "platform/wnd/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/qt_handles.h"
-#include "platform/win_app.h"
-#include "platform/wnd.h"
+#include "platform/app/win_app.h"
+#include "platform/internal/qt_handles.h"
+#include "platform/wnd/wnd.h"
 #include "tests/platform/modal_answerer.h"
 
 using modal_test::AnswerNextModal;

@@ -1,6 +1,6 @@
 // Message pumps: PeekMessage over the posted messages, bounded waits, nested loops that keep
 // timers and posted messages running.
-#include "platform/message_pump.h"
+#include "platform/wnd/message_pump.h"
 
 #include <gtest/gtest.h>
 

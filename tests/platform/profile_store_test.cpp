@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/string_table.h"
-#include "platform/win_app.h"
+#include "platform/app/string_table.h"
+#include "platform/app/win_app.h"
 #include "tests/support/temp_home.h"
 
 namespace {

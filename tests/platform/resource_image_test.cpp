@@ -6,9 +6,9 @@
 #include <QImage>
 #include <vector>
 
-#include "platform/resource_data.h"
-#include "platform/sound.h"
-#include "platform/win_app.h"
+#include "platform/app/sound.h"
+#include "platform/app/win_app.h"
+#include "platform/internal/resource_data.h"
 #include "tests/support/temp_home.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/string_table.h"
+#include "platform/app/string_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/async_socket.h"
+#include "platform/net/async_socket.h"
 #include "tests/platform/socket_test_util.h"
 
 using namespace sockettest;

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 #include "tests/platform/socket_test_util.h"
 
 using namespace sockettest;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/async_socket.h"
+#include "platform/net/async_socket.h"
 #include "tests/peers/event_wait.h"
 
 namespace sockettest {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sleep.h"
-#include "platform/winsock.h"
+#include "platform/net/winsock.h"
+#include "platform/wnd/sleep.h"
 
 namespace {
 

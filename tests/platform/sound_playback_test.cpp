@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sound.h"
-#include "platform/win_app.h"
+#include "platform/app/sound.h"
+#include "platform/app/win_app.h"
 #include "tests/support/temp_home.h"
 
 namespace {

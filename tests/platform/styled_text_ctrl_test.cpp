@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextFrame>
 
-#include "platform/window_factory.h"
+#include "platform/internal/window_factory.h"
 #include "tests/platform/styled_text_fixture.h"
 
 namespace {

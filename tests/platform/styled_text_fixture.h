@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/meta_file_dc.h"
-#include "platform/meta_file_record.h"
-#include "platform/styled_text_api.h"
-#include "platform/styled_text_ctrl.h"
+#include "platform/gdi/meta_file_dc.h"
+#include "platform/internal/meta_file_record.h"
+#include "platform/internal/styled_text_ctrl.h"
+#include "platform/text/styled_text_api.h"
 #include "tests/platform/wnd_recorder.h"
 #include "tests/support/text_edit_probe.h"
 

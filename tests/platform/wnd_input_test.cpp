@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "platform/cursor.h"
-#include "platform/qt_cursor.h"
-#include "platform/win_app.h"
-#include "platform/window_factory.h"
+#include "platform/app/win_app.h"
+#include "platform/internal/qt_cursor.h"
+#include "platform/internal/window_factory.h"
+#include "platform/wnd/cursor.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

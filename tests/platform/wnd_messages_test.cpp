@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/message_pump.h"
-#include "platform/window_factory.h"
+#include "platform/internal/window_factory.h"
+#include "platform/wnd/message_pump.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

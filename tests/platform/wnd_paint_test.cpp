@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/surface.h"
-#include "platform/window_factory.h"
+#include "platform/internal/surface.h"
+#include "platform/internal/window_factory.h"
 #include "tests/platform/wnd_recorder.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/qt_handles.h"
-#include "platform/wnd.h"
+#include "platform/internal/qt_handles.h"
+#include "platform/wnd/wnd.h"
 
 struct RecordedMessage {
     UINT message;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_pump.h"
-#include "platform/winsock.h"
+#include "platform/net/winsock.h"
+#include "platform/wnd/message_pump.h"
 #include "tests/protocol/chat_socket_fixture.h"
 
 using namespace chatsockettest;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wnd.h"
+#include "platform/wnd/wnd.h"
 #include "protocol/chat_socket.h"
 #include "tests/platform/socket_test_util.h"
 

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/app/file_system.h"
 #include "tests/support/temp_home.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <string>
 
-#include "platform/win_app.h"
+#include "platform/app/win_app.h"
 #include "tests/support/temp_home.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt_handles.h"
-#include "platform/styled_text_ctrl.h"
+#include "platform/internal/qt_handles.h"
+#include "platform/internal/styled_text_ctrl.h"
 #include "protocol/chat_protocol.h"
 #include "shell/browser_services.h"
 #include "tests/peers/scripted_room_server.h"

@@ -3,7 +3,7 @@
 // first paint after the server version shows, and the timer that ends a button's highlight.
 #include <QCursor>
 
-#include "platform/tool_tip_ctrl.h"
+#include "platform/controls/tool_tip_ctrl.h"
 #include "tests/shell/chat_dlg_fixture.h"
 
 namespace chat_dlg_test {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/message_pump.h"
+#include "platform/wnd/message_pump.h"
 #include "shell/browser_services.h"
 #include "tests/shell/chat_dlg_fixture.h"
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/dialog_template.h"
-#include "platform/win_app.h"
-#include "platform/wnd.h"
+#include "platform/app/win_app.h"
+#include "platform/wnd/dialog.h"
+#include "platform/wnd/dialog_template.h"
+#include "platform/wnd/wnd.h"
 #include "res/chat_resources.h"
 #include "res/resource_ids.h"
 #include "shell/chat_app.h"

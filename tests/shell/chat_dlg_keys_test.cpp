@@ -1,6 +1,6 @@
 // The keyboard hook: Alt+letter posts its command while the input line has the focus and the key
 // is swallowed; everything else goes on to the focused window untouched.
-#include "platform/message_pump.h"
+#include "platform/wnd/message_pump.h"
 #include "tests/shell/chat_dlg_fixture.h"
 
 namespace chat_dlg_test {

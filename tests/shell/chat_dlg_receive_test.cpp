@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <string>
 
-#include "platform/message_pump.h"
+#include "platform/wnd/message_pump.h"
 #include "tests/shell/chat_connection_fixture.h"
 
 namespace chat_dlg_test {

@@ -3,7 +3,7 @@
 // that is set, for a developer to look at.
 #include <QDir>
 
-#include "platform/bitmap.h"
+#include "platform/gdi/bitmap.h"
 #include "tests/shell/chat_dlg_fixture.h"
 #include "views/text_types.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "platform/dialog_template.h"
-#include "platform/string_table.h"
-#include "platform/win_app.h"
+#include "platform/app/string_table.h"
+#include "platform/app/win_app.h"
+#include "platform/wnd/dialog_template.h"
 #include "res/resource_ids.h"
 
 namespace {

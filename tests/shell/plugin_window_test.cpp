@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/wnd.h"
+#include "platform/wnd/wnd.h"
 #include "res/chat_resources.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"

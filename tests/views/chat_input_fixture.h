@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/edit.h"
-#include "platform/list_box.h"
-#include "platform/win_app.h"
+#include "platform/app/win_app.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/list_box.h"
 #include "protocol/chat_protocol.h"
 #include "protocol/chat_socket.h"
 #include "shell/chat_state.h"

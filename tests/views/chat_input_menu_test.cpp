@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <optional>
 
-#include "platform/menu.h"
+#include "platform/wnd/menu.h"
 #include "tests/views/chat_input_fixture.h"
 
 namespace input_test {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextFrame>
 
-#include "platform/string_table.h"
+#include "platform/app/string_table.h"
 #include "tests/views/pg_edit_fixture.h"
 #include "views/text_types.h"
 

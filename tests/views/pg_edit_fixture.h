@@ -11,9 +11,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "platform/dc.h"
-#include "platform/styled_text_ctrl.h"
-#include "platform/win_app.h"
+#include "platform/app/win_app.h"
+#include "platform/gdi/dc.h"
+#include "platform/internal/styled_text_ctrl.h"
 #include "shell/chat_state.h"
 #include "tests/platform/wnd_recorder.h"
 #include "tests/support/temp_home.h"

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "platform/bitmap.h"
-#include "platform/dc.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
 #include "tests/views/strip_button_fixture.h"
 
 namespace strip_test {

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/button.h"
-#include "platform/client_dc.h"
-#include "platform/wnd.h"
+#include "platform/controls/button.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/client_dc.h"
+#include "platform/wnd/wnd.h"
 #include "views/strip_button.h"
 
 namespace strip_test {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/message_info.h"
-#include "platform/progress_ctrl.h"
-#include "platform/tool_tip_ctrl.h"
+#include "platform/controls/progress_ctrl.h"
+#include "platform/controls/tool_tip_ctrl.h"
+#include "platform/wnd/message_info.h"
 #include "shell/chat_state.h"
 #include "tests/views/strip_button_fixture.h"
 #include "views/tip_progress_ctrl.h"

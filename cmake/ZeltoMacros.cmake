@@ -1,0 +1,18 @@
+# zelto_add_layer(NAME <target> ALIAS <alias> [SHARED|STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Makes one floor of the build: a library from an explicit list of sources, its zelto:: alias, and
+# the tree's top folder as its include root.
+function(zelto_add_layer)
+  cmake_parse_arguments(LAYER "" "NAME;ALIAS" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PRIVATE_DEFINITIONS" ${ARGN})
+  add_library(${LAYER_NAME} STATIC ${LAYER_SOURCES})
+  add_library(${LAYER_ALIAS} ALIAS ${LAYER_NAME})
+  target_include_directories(${LAYER_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(LAYER_PUBLIC_LIBS)
+    target_link_libraries(${LAYER_NAME} PUBLIC ${LAYER_PUBLIC_LIBS})
+  endif()
+  if(LAYER_PRIVATE_LIBS)
+    target_link_libraries(${LAYER_NAME} PRIVATE ${LAYER_PRIVATE_LIBS})
+  endif()
+  if(LAYER_PRIVATE_DEFINITIONS)
+    target_compile_definitions(${LAYER_NAME} PRIVATE ${LAYER_PRIVATE_DEFINITIONS})
+  endif()
+endfunction()

@@ -1,0 +1,763 @@
+// The styled-text control over QTextDocument.
+#include "platform/internal/styled_text_ctrl.h"
+
+#include <unistd.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/internal/gdi_handle.h"
+#include "platform/internal/meta_file_record.h"
+#include "platform/internal/qt_handles.h"
+#include "platform/internal/window_factory.h"
+#include "platform/wnd/wnd.h"
+
+namespace {
+
+/// Character property that marks the characters of an embedded item with its number.
+constexpr int kItemProperty = QTextFormat::UserProperty + 1;
+/// Size of the text of a new document: 12 points on a 96-dpi display, as a logical-font height.
+constexpr LONG kDefaultFontHeight = -16;
+/// Longest hot-text string taken from an item record.
+constexpr std::size_t kMaxItemText = 4096;
+/// The spacing words of a picture item: extra pixels left, above, right and below it.
+enum : int { SPACE_LEFT = 0, SPACE_TOP = 1, SPACE_RIGHT = 2, SPACE_BOTTOM = 3 };
+
+std::map<STCDOC, CStyledTextCtrl*>& Documents() {
+    static std::map<STCDOC, CStyledTextCtrl*> documents;
+    return documents;
+}
+
+STCDOC NewDocumentHandle() {
+    static std::uintptr_t last = 0;
+    return reinterpret_cast<STCDOC>(++last);
+}
+
+/// Serial for the names of picture resources (item numbers are reused, names never).
+quint64 NextPictureSerial() {
+    static quint64 serial = 0;
+    return ++serial;
+}
+
+QColor QColorFromColorref(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+/// Maps a Qt slider action to the scroll code of WM_VSCROLL; false for none.
+bool ScrollCodeOf(int action, bool dragging, UINT* code) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            *code = SB_LINEDOWN;
+            return true;
+        case QAbstractSlider::SliderSingleStepSub:
+            *code = SB_LINEUP;
+            return true;
+        case QAbstractSlider::SliderPageStepAdd:
+            *code = SB_PAGEDOWN;
+            return true;
+        case QAbstractSlider::SliderPageStepSub:
+            *code = SB_PAGEUP;
+            return true;
+        case QAbstractSlider::SliderToMinimum:
+            *code = SB_TOP;
+            return true;
+        case QAbstractSlider::SliderToMaximum:
+            *code = SB_BOTTOM;
+            return true;
+        case QAbstractSlider::SliderMove:
+            *code = dragging ? SB_THUMBTRACK : SB_THUMBPOSITION;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- construction ----
+
+CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
+    : QTextEdit(parent), m_document(NewDocumentHandle()), m_controlId(controlId) {
+    Documents()[m_document] = this;
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    setPalette(colours);
+
+    // No margins but the insets.
+    QTextFrameFormat root = document()->rootFrame()->frameFormat();
+    root.setMargin(0);
+    document()->rootFrame()->setFrameFormat(root);
+
+    const QByteArray face = StyledTextDefaultFace().toLatin1();
+    std::strncpy(m_logFont.lfFaceName, face.constData(), LF_FACESIZE - 1);
+    m_logFont.lfHeight = kDefaultFontHeight;
+    m_insertFormat.setForeground(QColorFromColorref(m_textColor));
+    SetStyleBits(0);
+    SetFont(&m_logFont, false);
+
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, &CStyledTextCtrl::OnScrollAction);
+    connect(bar, &QAbstractSlider::sliderReleased, this,
+            [this] { SendScroll(SB_THUMBPOSITION, verticalScrollBar()->value()); });
+    bar->installEventFilter(this);
+}
+
+CStyledTextCtrl::~CStyledTextCtrl() {
+    CloseInsertBatch();
+    Documents().erase(m_document);
+    for (auto& [number, item] : m_items) ForgetItem(item);
+}
+
+CStyledTextCtrl* CStyledTextCtrl::FromDocument(STCDOC document) {
+    auto it = Documents().find(document);
+    return it == Documents().end() ? nullptr : it->second;
+}
+
+// ---- messages ----
+
+namespace {
+
+/// The messages that neither lay out nor show the text: a run of insertions stays open across them.
+bool KeepsInsertBatch(UINT message) {
+    switch (message) {
+        case STC_INSERT_TEXT:
+        case STC_INSERT_ITEM:
+        case STC_SET_STYLE_BITS:
+        case STC_GET_STYLE_BITS:
+        case STC_SET_TEXT_COLOR:
+        case STC_GET_TEXT_COLOR:
+        case STC_MOVE_CARET:
+        case STC_GET_SELECTION:
+        case STC_GET_DOCUMENT:
+        case STC_SET_NOTIFY_FLAGS:
+        case STC_GET_FONT:
+        case STC_GET_ITEM:
+        case STC_FIND_ITEM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool CStyledTextCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    *result = 0;
+    if (!KeepsInsertBatch(message)) CloseInsertBatch();
+    switch (message) {
+        case STC_SET_CONTROL_FLAGS:
+            m_controlFlags = static_cast<DWORD>(lParam);
+            if (wParam) Redraw();
+            return true;
+        case STC_SET_NOTIFY_FLAGS:
+            m_notifyFlags = static_cast<DWORD>(lParam);
+            return true;
+        case STC_GET_DOCUMENT:
+            *result = reinterpret_cast<LRESULT>(m_document);
+            return true;
+        case STC_GET_DOC_HEIGHT:
+            *result = GetDocHeight();
+            return true;
+        case STC_GET_SCROLL_POS:
+            GetScrollPos(reinterpret_cast<LONG*>(lParam));
+            return true;
+        case STC_UPDATE_SCROLLBARS:
+            GetDocHeight();
+            return true;
+        case STC_SET_FONT:
+            SetFont(reinterpret_cast<const LOGFONT*>(lParam), wParam != 0);
+            return true;
+        case STC_GET_FONT:
+            GetFont(reinterpret_cast<LOGFONT*>(lParam));
+            return true;
+        case STC_SET_STYLE_BITS:
+            SetStyleBits(static_cast<DWORD>(lParam));
+            return true;
+        case STC_GET_STYLE_BITS:
+            *result = static_cast<LRESULT>(GetStyleBits());
+            return true;
+        case STC_SET_TEXT_COLOR:
+            SetTextColor(static_cast<COLORREF>(lParam));
+            return true;
+        case STC_GET_TEXT_COLOR:
+            *result = static_cast<LRESULT>(m_textColor);
+            return true;
+        case STC_GET_SELECTION:
+            GetSelection(reinterpret_cast<LONG*>(lParam));
+            return true;
+        case STC_INSERT_TEXT:
+            InsertText(reinterpret_cast<const StcTextBlock*>(lParam));
+            if (wParam) Redraw();
+            return true;
+        case STC_SELECT_ALL:
+            SelectAll();
+            if (wParam) Redraw();
+            return true;
+        case STC_MOVE_CARET:
+            MoveCaret(LOWORD(wParam));
+            return true;
+        case STC_SAVE_PLAIN_TEXT:
+            *result = SavePlainText(static_cast<int>(wParam));
+            return true;
+        case STC_INSERT_ITEM:
+            *result = InsertItem(reinterpret_cast<const StcItemRecord*>(lParam));
+            return true;
+        case STC_GET_ITEM:
+            *result = GetItem(LOWORD(wParam), reinterpret_cast<StcItemRecord*>(lParam));
+            return true;
+        case STC_ITEM_FROM_POINT:
+            *result = ItemFromPoint(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            return true;
+        case STC_FIND_ITEM:
+            *result = FindItem(reinterpret_cast<const StcItemRecord*>(lParam));
+            return true;
+        case STC_SET_INSETS:
+            SetInsets(reinterpret_cast<const LONG*>(lParam));
+            return true;
+        case WM_COPY:
+            copy();
+            return true;
+        case WM_VSCROLL:
+            // Sent by this control for the user's scroll-bar actions, which Qt carries out itself.
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT CStyledTextCtrl::GetDocHeight() const {
+    CloseInsertBatch();
+    // documentSize finishes a layout that Qt may still be doing step by step.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int height = layout->documentSize().toSize().height();
+    // The empty line after a final line end holds no text: the text ends above it.
+    const QTextBlock last = document()->lastBlock();
+    if (last.length() == 1 && last != document()->firstBlock())
+        height -= qRound(layout->blockBoundingRect(last).height());
+    return height;
+}
+
+void CStyledTextCtrl::GetScrollPos(LONG* out) const {
+    if (!out) return;
+    out[0] = verticalScrollBar()->value();
+    out[1] = horizontalScrollBar()->value();
+}
+
+void CStyledTextCtrl::SetFont(const LOGFONT* font, bool redraw) {
+    if (!font) return;
+    if (font != &m_logFont) m_logFont = *font;
+    m_logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    // Face and size only: the styles are the style bits' business.
+    const QFont qfont = QFontFromLogFont(m_logFont);
+    QTextCharFormat face;
+    face.setFontFamilies(qfont.families());
+    face.setProperty(QTextFormat::FontPixelSize, qfont.pixelSize());
+    face.setFontKerning(false);
+    m_insertFormat.merge(face);
+    QTextCursor selection = textCursor();
+    if (selection.hasSelection()) selection.mergeCharFormat(face);
+    QFont defaultFont = document()->defaultFont();
+    defaultFont.setFamilies(qfont.families());
+    defaultFont.setPixelSize(qfont.pixelSize());
+    document()->setDefaultFont(defaultFont);
+    if (redraw) Redraw();
+}
+
+void CStyledTextCtrl::GetFont(LOGFONT* font) const {
+    if (font) *font = m_logFont;
+}
+
+void CStyledTextCtrl::SetStyleBits(DWORD bits) {
+    m_styleBits = bits ? (m_styleBits | bits) : 0;
+    m_insertFormat.setFontWeight(m_styleBits & STC_STYLE_BOLD ? QFont::Bold : QFont::Normal);
+    m_insertFormat.setFontItalic(m_styleBits & STC_STYLE_ITALIC);
+    m_insertFormat.setFontUnderline(m_styleBits & STC_STYLE_UNDERLINE);
+}
+
+DWORD CStyledTextCtrl::GetStyleBits() const {
+    return m_styleBits;
+}
+
+void CStyledTextCtrl::SetTextColor(COLORREF color) {
+    m_textColor = color & 0x00FFFFFF;
+    m_insertFormat.setForeground(QColorFromColorref(m_textColor));
+}
+
+void CStyledTextCtrl::GetSelection(LONG* out) const {
+    if (!out) return;
+    const QTextCursor cursor = textCursor();
+    out[0] = cursor.selectionStart();
+    out[1] = cursor.selectionEnd();
+}
+
+void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
+    if (!block) return;
+    const std::size_t length = strnlen(block->text, block->length);
+    QTextCursor cursor = textCursor();
+    // A CR LF split over two insertions is still one line end.
+    std::size_t first = 0;
+    if (length > 0 && block->text[0] == '\n' && !cursor.hasSelection() && cursor.position() == m_crEnd)
+        first = 1;
+    if (first >= length) return;
+
+    OpenInsertBatch();
+    QString text;
+    text.reserve(static_cast<qsizetype>(length - first));
+    for (std::size_t i = first; i < length; ++i) {
+        const char ch = block->text[i];
+        if (ch == '\r') {
+            text += QLatin1Char('\n');
+            if (i + 1 < length && block->text[i + 1] == '\n') ++i;
+        } else {
+            text += QLatin1Char(ch);
+        }
+    }
+    cursor.insertText(text, m_insertFormat);
+    SetInsertionPoint(cursor);
+    m_crEnd = block->text[length - 1] == '\r' ? cursor.position() : -1;
+}
+
+void CStyledTextCtrl::SelectAll() {
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    SetInsertionPoint(cursor);
+}
+
+void CStyledTextCtrl::MoveCaret(WORD code) {
+    if (code != STC_CARET_DOC_END) return;
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    SetInsertionPoint(cursor);
+}
+
+BOOL CStyledTextCtrl::SavePlainText(int fd) const {
+    CloseInsertBatch();
+    if (fd < 0) return FALSE;
+    QByteArray bytes;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin()) bytes += '\n';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            // Pictures leave nothing in plain text; hot text is its shown text.
+            if (fragment.charFormat().isImageFormat()) continue;
+            QString text = fragment.text();
+            text.remove(QChar::ObjectReplacementCharacter);
+            bytes += text.toLatin1();
+        }
+    }
+    return WriteAll(fd, bytes) ? TRUE : FALSE;
+}
+
+void CStyledTextCtrl::SetInsets(const LONG* insets) {
+    if (!insets) return;
+    QTextFrameFormat root = document()->rootFrame()->frameFormat();
+    root.setLeftMargin(insets[0]);
+    root.setTopMargin(insets[1]);
+    root.setRightMargin(insets[2]);
+    root.setBottomMargin(insets[3]);
+    document()->rootFrame()->setFrameFormat(root);
+}
+
+// ---- items ----
+
+WORD CStyledTextCtrl::NextItemNumber() {
+    for (int tries = 0; tries < 0xFFFF; ++tries) {
+        m_lastItemNumber = m_lastItemNumber == 0xFFFF ? 1 : static_cast<WORD>(m_lastItemNumber + 1);
+        if (!m_items.count(m_lastItemNumber)) return m_lastItemNumber;
+    }
+    return 0;
+}
+
+WORD CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
+    OpenInsertBatch();
+    if (!record || (record->type != STC_ITEM_PICTURE && record->type != STC_ITEM_TEXT)) return 0;
+    const WORD number = NextItemNumber();
+    if (!number) return 0;
+    Item item;
+    item.record = *record;
+    QTextCursor insertion = textCursor();
+    const bool atInsertionPoint = record->textPosition < 0 || record->textPosition == insertion.position();
+    QTextCursor cursor = CursorAt(record->textPosition);
+    cursor.clearSelection();
+    const WORD inserted = record->type == STC_ITEM_PICTURE ? InsertPicture(cursor, item, number)
+                                                           : InsertHotText(cursor, item, number);
+    if (!inserted) return 0;
+    m_items[number] = item;
+    if (atInsertionPoint && !insertion.hasSelection()) SetInsertionPoint(cursor);
+    m_crEnd = -1;
+    return number;
+}
+
+WORD CStyledTextCtrl::InsertPicture(QTextCursor& cursor, Item& item, WORD number) {
+    auto metafile = static_cast<HMETAFILE>(StcPointerFromKey(item.record.itemData));
+    const MetaFileRecord* recording = MetaFileRecord::FromHandle(metafile);
+    if (!recording) return 0;
+    QSize size(item.record.width, item.record.height);
+    if (size.isEmpty()) size = recording->Extent();
+    if (size.isEmpty()) return 0;
+    const WORD* space = item.record.spacing;
+    QImage picture(size.width() + space[SPACE_LEFT] + space[SPACE_RIGHT],
+                   size.height() + space[SPACE_TOP] + space[SPACE_BOTTOM],
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        recording->Play(painter, QRect(QPoint(space[SPACE_LEFT], space[SPACE_TOP]), size));
+    }
+    const QUrl name(QStringLiteral("stc-picture:%1").arg(NextPictureSerial()));
+    document()->addResource(QTextDocument::ImageResource, name, picture);
+
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(picture.width());
+    format.setHeight(picture.height());
+    format.setProperty(kItemProperty, number);
+    cursor.insertImage(format);
+    item.metafile = metafile;
+    item.pictureName = name;
+    return number;
+}
+
+WORD CStyledTextCtrl::InsertHotText(QTextCursor& cursor, Item& item, WORD number) {
+    const char* text = static_cast<const char*>(StcPointerFromKey(item.record.itemData));
+    if (!text) return 0;
+    const QString shown = QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, kMaxItemText)));
+    if (shown.isEmpty()) return 0;
+    QTextCharFormat format = m_insertFormat;
+    format.setProperty(kItemProperty, number);
+    cursor.insertText(shown, format);
+    // The string was the caller's for the call only.
+    item.record.itemData = 0;
+    return number;
+}
+
+BOOL CStyledTextCtrl::GetItem(WORD number, StcItemRecord* record) const {
+    if (!record) return FALSE;
+    auto it = m_items.find(number);
+    if (it == m_items.end()) {
+        std::memset(record, 0, sizeof(*record));
+        return FALSE;
+    }
+    *record = it->second.record;
+    record->textPosition = PositionOfItem(number);
+    return TRUE;
+}
+
+WORD CStyledTextCtrl::FindItem(const StcItemRecord* record) const {
+    if (!record) return 0;
+    for (const auto& [number, item] : m_items) {
+        if (item.record.userTag == record->userTag && item.record.userValue == record->userValue)
+            return number;
+    }
+    return 0;
+}
+
+WORD CStyledTextCtrl::ItemAtPosition(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(position))
+            return static_cast<WORD>(fragment.charFormat().intProperty(kItemProperty));
+    }
+    return 0;
+}
+
+LONG CStyledTextCtrl::PositionOfItem(WORD number) const {
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().intProperty(kItemProperty) == number) return fragment.position();
+        }
+    }
+    return -1;
+}
+
+void CStyledTextCtrl::DropMissingItems() {
+    std::set<int> present;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const int number = it.fragment().charFormat().intProperty(kItemProperty);
+            if (number) present.insert(number);
+        }
+    }
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (present.count(it->first)) {
+            ++it;
+            continue;
+        }
+        ForgetItem(it->second);
+        if (!it->second.pictureName.isEmpty())
+            document()->addResource(QTextDocument::ImageResource, it->second.pictureName, QVariant());
+        it = m_items.erase(it);
+    }
+}
+
+void CStyledTextCtrl::ForgetItem(Item& item) {
+    // A picture's metafile was taken over with its key.
+    if (!item.metafile) return;
+    StcReleaseKey(item.record.itemData);
+    DeleteMetaFile(static_cast<HMETAFILE>(item.metafile));
+    item.metafile = nullptr;
+}
+
+QRectF CStyledTextCtrl::CharacterRect(int position) const {
+    CloseInsertBatch();
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || !block.layout()) return {};
+    const QTextLayout* layout = block.layout();
+    const int inBlock = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid()) return {};
+    const qreal left = line.cursorToX(inBlock);
+    const qreal right = inBlock + 1 < line.textStart() + line.textLength()
+                            ? line.cursorToX(inBlock + 1)
+                            : line.x() + line.naturalTextWidth();
+    const QPointF origin = layout->position();
+    return QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left),
+                  line.height());
+}
+
+WORD CStyledTextCtrl::ItemFromPoint(QPoint client) const {
+    CloseInsertBatch();
+    const QPoint inViewport = viewport()->mapFrom(this, client);
+    if (!viewport()->rect().contains(inViewport)) return 0;
+    const QPointF point(inViewport.x() + horizontalScrollBar()->value(),
+                        inViewport.y() + verticalScrollBar()->value());
+    const int hit = document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    if (hit < 0) return 0;
+    // The nearest boundary: the character before or after it is the one under the point.
+    for (int position : {hit - 1, hit}) {
+        if (position < 0 || !CharacterRect(position).contains(point)) continue;
+        if (WORD number = ItemAtPosition(position)) return number;
+    }
+    return 0;
+}
+
+// ---- direct calls ----
+
+LONG CStyledTextCtrl::TextLength() const {
+    return std::max(document()->characterCount() - 1, 0);
+}
+
+void CStyledTextCtrl::DeleteRange(LONG start, LONG end, bool redraw) {
+    CloseInsertBatch();
+    const LONG length = TextLength();
+    start = std::clamp<LONG>(start, 0, length);
+    end = std::clamp<LONG>(end, 0, length);
+    if (start < end) {
+        QTextCursor cursor(document());
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        DropMissingItems();
+        m_crEnd = -1;
+    }
+    if (redraw) Redraw();
+}
+
+void CStyledTextCtrl::ScrollIntoView(LONG position, bool redraw) {
+    CloseInsertBatch();
+    if (position < 0) {
+        ensureCursorVisible();
+    } else {
+        QTextCursor cursor(document());
+        cursor.setPosition(std::min(position, TextLength()));
+        const QRect rect = cursorRect(cursor);
+        QScrollBar* bar = verticalScrollBar();
+        if (rect.top() < 0)
+            bar->setValue(bar->value() + rect.top());
+        else if (rect.bottom() > viewport()->height())
+            bar->setValue(bar->value() + rect.bottom() - viewport()->height());
+    }
+    if (redraw) Redraw();
+}
+
+void CStyledTextCtrl::Redraw() {
+    CloseInsertBatch();
+    viewport()->update();
+}
+
+// ---- insertion point ----
+
+void CStyledTextCtrl::SetInsertionPoint(const QTextCursor& cursor) {
+    // setTextCursor brings the cursor into view; this control scrolls only when asked to.
+    const int horizontal = horizontalScrollBar()->value();
+    const int vertical = verticalScrollBar()->value();
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(horizontal);
+    verticalScrollBar()->setValue(vertical);
+}
+
+QTextCursor CStyledTextCtrl::CursorAt(LONG position) const {
+    if (position < 0) return textCursor();
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(position, TextLength()));
+    return cursor;
+}
+
+// ---- mouse and scrolling ----
+
+QPoint CStyledTextCtrl::ClientFromViewport(QPoint viewportPoint) const {
+    return viewport()->mapTo(this, viewportPoint);
+}
+
+void CStyledTextCtrl::NotifyItemEvent(WORD reason, WORD item, QPoint client, Qt::MouseButtons buttons,
+                                      Qt::KeyboardModifiers modifiers) {
+    if (!(m_notifyFlags & STC_NOTIFY_ITEM_EVENTS) || !item) return;
+    HWND parent = ::GetParent(HwndFromWidget(this));
+    if (!parent) return;
+    StcItemEventRecord record{};
+    record.reason = reason;
+    record.item = item;
+    record.x = client.x();
+    record.y = client.y();
+    if (buttons & Qt::LeftButton) record.keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) record.keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) record.keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) record.keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) record.keys |= MK_CONTROL;
+    ::SendMessage(parent, STCN_ITEM_EVENT, m_controlId, reinterpret_cast<LPARAM>(&record));
+}
+
+void CStyledTextCtrl::mousePressEvent(QMouseEvent* event) {
+    QTextEdit::mousePressEvent(event);
+    const QPoint client = ClientFromViewport(event->position().toPoint());
+    m_pressedItem = ItemFromPoint(client);
+    NotifyItemEvent(STC_REASON_ITEM_PRESS, m_pressedItem, client, event->buttons(), event->modifiers());
+}
+
+void CStyledTextCtrl::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    const QPoint client = ClientFromViewport(event->position().toPoint());
+    if (event->buttons() == Qt::NoButton) {
+        m_pressedItem = 0;
+        NotifyItemEvent(STC_REASON_HOVER, ItemFromPoint(client), client, event->buttons(),
+                        event->modifiers());
+    } else {
+        NotifyItemEvent(STC_REASON_ITEM_MOVE, m_pressedItem, client, event->buttons(), event->modifiers());
+    }
+}
+
+void CStyledTextCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    const QPoint client = ClientFromViewport(event->position().toPoint());
+    const WORD pressed = m_pressedItem;
+    if (event->buttons() == Qt::NoButton) m_pressedItem = 0;
+    NotifyItemEvent(STC_REASON_ITEM_RELEASE, pressed, client, event->buttons(), event->modifiers());
+}
+
+void CStyledTextCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTextEdit::mouseDoubleClickEvent(event);
+    const QPoint client = ClientFromViewport(event->position().toPoint());
+    NotifyItemEvent(STC_REASON_ITEM_DBLCLK, ItemFromPoint(client), client, event->buttons(),
+                    event->modifiers());
+}
+
+void CStyledTextCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    // The control has no menu of its own: the request goes on to the parent.
+    event->ignore();
+}
+
+bool CStyledTextCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == verticalScrollBar()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_scrollBarPressed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_scrollBarPressed) {
+            // The bar finishes its own release first (a dragged thumb reports its place), then the
+            // scrolling ends.
+            m_scrollBarPressed = false;
+            static_cast<QObject*>(verticalScrollBar())->event(event);
+            SendScroll(SB_ENDSCROLL, verticalScrollBar()->value());
+            return true;
+        }
+    }
+    return QTextEdit::eventFilter(watched, event);
+}
+
+bool CStyledTextCtrl::event(QEvent* event) {
+    CloseInsertBatch();
+    return QTextEdit::event(event);
+}
+
+bool CStyledTextCtrl::viewportEvent(QEvent* event) {
+    CloseInsertBatch();
+    return QTextEdit::viewportEvent(event);
+}
+
+void CStyledTextCtrl::OpenInsertBatch() {
+    if (m_batchOpen) return;
+    m_batch = QTextCursor(document());
+    m_batch.beginEditBlock();
+    m_batchOpen = true;
+    // a run that nothing asks about is laid out on the next turn of the event loop
+    QTimer::singleShot(0, this, [this] { CloseInsertBatch(); });
+}
+
+void CStyledTextCtrl::CloseInsertBatch() const {
+    if (!m_batchOpen) return;
+    m_batchOpen = false;
+    m_batch.endEditBlock();
+}
+
+void CStyledTextCtrl::OnScrollAction(int action) {
+    UINT code = 0;
+    if (!ScrollCodeOf(action, m_scrollBarPressed, &code)) return;
+    SendScroll(code, verticalScrollBar()->sliderPosition());
+    // Wheel and keys scroll in one step.
+    if (!m_scrollBarPressed) SendScroll(SB_ENDSCROLL, verticalScrollBar()->sliderPosition());
+}
+
+void CStyledTextCtrl::SendScroll(UINT code, int position) {
+    ::SendMessage(HwndFromWidget(this), WM_VSCROLL, MAKEWPARAM(static_cast<int>(code), position), 0);
+}
+
+// ---- the window class ----
+
+QWidget* CreateStyledTextCtrl(const WindowCreateArgs& args) {
+    auto* control = new CStyledTextCtrl(args.parent, args.id);
+    if (args.style & WS_VSCROLL) control->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return control;
+}
+
+bool StyledTextClassProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* control = qobject_cast<CStyledTextCtrl*>(widget);
+    return control && control->HandleMessage(message, wParam, lParam, result);
+}

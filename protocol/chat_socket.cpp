@@ -257,7 +257,11 @@ const char* CChatSocket::GetErrorText(int code) {
     for (const ErrorText& entry : kErrorTexts) {
         if (entry.code != code) continue;
         if (entry.carriesError) {
+            // The format is one of the fixed texts of the table above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
             std::snprintf(g_errorText, sizeof(g_errorText), entry.text, WSAGetLastError());
+#pragma GCC diagnostic pop
         } else {
             std::snprintf(g_errorText, sizeof(g_errorText), "%s", entry.text);
         }

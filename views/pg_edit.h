@@ -34,6 +34,7 @@ public:
 
     /// Creates the display's window. The platform has no creation hook that could change the window
     /// class, so the window is created with the class "paige" directly (not the edit class).
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     // ---- text ----

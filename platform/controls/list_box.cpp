@@ -94,8 +94,8 @@ public:
     }
     std::string TextOf(int index) const {
         if (HasStrings()) return RowAt(index).text;
-        UINT_PTR data = RowAt(index).data;
-        return std::string(reinterpret_cast<const char*>(&data), sizeof data);
+        UINT_PTR value = RowAt(index).data;
+        return std::string(reinterpret_cast<const char*>(&value), sizeof value);
     }
     int Find(int startAfter, LPARAM value, bool exact) const {
         int count = Count();

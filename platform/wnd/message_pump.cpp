@@ -27,7 +27,7 @@ struct PostedMessage {
 
 class PostedMessageEvent : public QEvent {
 public:
-    explicit PostedMessageEvent(quint64 serial) : QEvent(kPostedMessageEvent), serial(serial) {}
+    explicit PostedMessageEvent(quint64 number) : QEvent(kPostedMessageEvent), serial(number) {}
     quint64 serial;
 };
 

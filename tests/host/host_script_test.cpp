@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DialogOpenedFromADialog", 4, {"answer Yes", "answer Yes", "command 4"}, {"box", "Yes", "Yes"}},
         Answering{"Fields", 3, {"answer-fields alice|s3cret", "command 3"}, {"fields", "alice|s3cret"}},
         Answering{"File", 2, {"answer-file $DIR/saved.txt", "command 2"}, {"file", "$DIR/saved.txt"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct Failing {
     const char* name;
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"UnknownStep", {"quit", "frobnicate now"}, 2, "steps.script:2: frobnicate now: unknown step"},
         Failing{"UnknownKey", {"key Enter Hyper+Q"}, 2, "unknown key 'Hyper+Q'"},
         Failing{"BadResize", {"resize 0 10"}, 2, "resize wants a width and a height"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(HostScript, AFailedScriptStillDestroysTheInstance) {
     const HostResult result = Run({"answer Maybe", "command 1", "wait-text \"command 1 done\""});

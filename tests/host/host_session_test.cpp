@@ -135,7 +135,7 @@ const StartFailure kStartFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostStartFailure, ::testing::ValuesIn(kStartFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HostSession, AMissingDocumentLoadsNothing) {
     HostSession session;

@@ -29,7 +29,10 @@ int ReadGifResult(const std::string& path) {
 
 std::string Text(const char* format, const std::string& path) {
     char text[512];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, sizeof(text), format, path.c_str());
+#pragma GCC diagnostic pop
     return text;
 }
 

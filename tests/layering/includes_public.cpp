@@ -1,4 +1,6 @@
 // Compiles: the platform's public headers are all the module's code needs.
 #include "platform/wnd/wnd.h"
 
-int LayeringProbe() { return 0; }
+int LayeringProbe() {
+    return 0;
+}

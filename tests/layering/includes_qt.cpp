@@ -1,4 +1,6 @@
 // Must not compile: the module's code reaches Qt only through the platform layer.
 #include <QWidget>
 
-int LayeringProbe() { return 0; }
+int LayeringProbe() {
+    return 0;
+}

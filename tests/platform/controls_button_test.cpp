@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"ThreeState", BS_AUTO3STATE, BST_INDETERMINATE, BST_UNCHECKED},
                       CheckCase{"AutoRadio", BS_AUTORADIOBUTTON, BST_UNCHECKED, BST_CHECKED},
                       CheckCase{"ManualRadio", BS_RADIOBUTTON, BST_UNCHECKED, BST_UNCHECKED}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ButtonTest, AutomaticRadioButtonsClearOnlyTheirOwnGroup) {
     CButton a, b, c, d;

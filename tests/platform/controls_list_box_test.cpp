@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListBoxFind,
                                            FindCase{"ExactWraps", true, 4, "smile", 0},
                                            FindCase{"Missing", false, -1, "x", LB_ERR},
                                            FindCase{"StartOutOfRangeSearchesAll", false, 99, "wa", 1}),
-                         [](const ::testing::TestParamInfo<FindCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FindCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 TEST_F(ListBoxTest, ItemDataFollowsItsRowAndTextsAreBounded) {

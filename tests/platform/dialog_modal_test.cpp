@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"EnterOnFocusedCancel", Qt::Key_Return, IDCANCEL, 0, IDCANCEL},
                       KeyCase{"EscapeCancels", Qt::Key_Escape, kEdit, 0, IDCANCEL},
                       KeyCase{"EscapeFromCheckBox", Qt::Key_Escape, kCheck, 0, IDCANCEL}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
 
 TEST_F(DialogModalTest, TheCloseBoxCancels) {
     FormDialog dialog;

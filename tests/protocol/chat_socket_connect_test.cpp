@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortListCase{"TwentiethPortEndsTheNextRange", "1-19,50-60", Twenty(Range(1, 19), 50)},
                       PortListCase{"DashAtTheEnd", "6667-", {6667}}, PortListCase{"NoDigits", "port", {}},
                       PortListCase{"Empty", "", {}}),
-    [](const ::testing::TestParamInfo<PortListCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PortListCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ChatSocketTest, ConnectsToTheFirstPortThatAcceptsAndTellsTheWindowBeforeReturning) {
     RefusingPort first, second;
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CancelCase{"PostedCancel", Route::kPostedMessage, Stop::kCancelConnect},
                       CancelCase{"PostedClose", Route::kPostedMessage, Stop::kCloseConnection},
                       CancelCase{"CancelPostedByATimer", Route::kTimerThatPosts, Stop::kCancelConnect}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CancelCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ChatSocketTest, SocketDeletedByAHandlerDuringItsConnectEndsTheConnect) {
     FullListener full;

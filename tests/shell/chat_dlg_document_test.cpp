@@ -70,7 +70,7 @@ TEST_P(ChatDocumentLine, GivesTheKeywordItsValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChatDocumentLine, ::testing::ValuesIn(kLineCases),
-                         [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LineCase>& row) { return row.param.name; });
 
 TEST_F(ChatDocumentRead, UnknownLinesLeaveEveryKeywordAbsent) {
     const ChatDocument document = Read("colour red\n\n  # comment\nhost x\n");

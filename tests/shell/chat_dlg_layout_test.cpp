@@ -81,9 +81,9 @@ TEST_P(ChatWindowLayout, PlacesEveryChild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChatWindowLayout, ::testing::ValuesIn(kLayoutCases),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                         [](const ::testing::TestParamInfo<LayoutCase>& row) {
                              std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
+                             for (const char* c = row.param.name; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });

@@ -16,6 +16,7 @@
 #include "shell/chat_state.h"
 #include "views/chat_font_profile.h"
 #include "views/text_types.h"
+#include "views/wave_player.h"
 
 namespace {
 
@@ -389,8 +390,8 @@ void CPGEdit::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
 // ---- helpers ----
 
 void CPGEdit::PlayMonitorSound() {
-    if (!PlaySound(kMonitorSound, AfxGetInstanceHandle(), SND_RESOURCE | SND_ASYNC | SND_NODEFAULT))
-        MessageBeep(0);
+    CWavePlayer player;
+    player.PlayResource(kMonitorSound, TRUE);
 }
 
 BOOL CPGEdit::ChatIsInactive() {

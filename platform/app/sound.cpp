@@ -40,6 +40,7 @@ constexpr qint64 kMillisecondsPerSecond = 1000;
 constexpr qint64 kSyncMarginMs = 2000;
 constexpr std::uintptr_t kIntegerResourceLimit = 0x10000;
 constexpr UINT kStandardBeep = 0;
+DWORD g_beepCount = 0;
 
 std::uint32_t ReadLe32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
@@ -219,6 +220,7 @@ QString ResourceName(const char* name) {
 }  // namespace
 
 BOOL MessageBeep(UINT /*type*/) {
+    ++g_beepCount;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
     return TRUE;
 }
@@ -236,6 +238,10 @@ BOOL PlaySound(const char* sound, HINSTANCE module, DWORD flags) {
 
 BOOL sndPlaySound(const char* sound, UINT flags) {
     return PlaySound(sound, nullptr, flags);
+}
+
+DWORD GetMessageBeepCount() {
+    return g_beepCount;
 }
 
 HRSRC FindResource(HINSTANCE /*module*/, const char* name, const char* type) {

@@ -20,6 +20,8 @@ inline constexpr DWORD SND_RESOURCE = 0x00040004;
 
 /// Gives the standard beep; every type sounds the same. Always TRUE.
 BOOL MessageBeep(UINT type);
+/// How many standard beeps were given since the module was loaded, so tests can tell a beep.
+DWORD GetMessageBeepCount();
 
 /// Plays a WAVE sound. sound is a file path (SND_FILENAME, or no source flag), a pointer to a WAVE
 /// image (SND_MEMORY) or a resource name (SND_RESOURCE); NULL stops the sound that plays. A file

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/about_dlg.h"
 #include "dialogs/ask_dlg.h"
+#include "dialogs/go_to_user_dlg.h"
 #include "dialogs/open_url_dlg.h"
 #include "platform/app/file_system.h"
 #include "platform/app/string_table.h"
@@ -20,6 +22,7 @@
 #include "platform/wnd/cursor.h"
 #include "platform/wnd/data_exchange.h"
 #include "platform/wnd/drag_overlay.h"
+#include "platform/wnd/menu.h"
 #include "platform/wnd/message_box.h"
 #include "platform/wnd/message_pump.h"
 #include "protocol/file_transfer.h"
@@ -28,6 +31,7 @@
 #include "shell/browser_services.h"
 #include "shell/chat_document.h"
 #include "shell/chat_state.h"
+#include "shell/main_menu.h"
 #include "shell/transfer_notify.h"
 #include "views/avatar_cache.h"
 #include "views/bounded_text.h"
@@ -227,7 +231,32 @@ constexpr ButtonCommand kButtonCommands[] = {
     {CChatDlg::ID_MAP_BUTTON, &CChatDlg::OnMapButton},
     {CChatDlg::ID_TOGGLE_EMOTION_LIST, &CChatDlg::OnToggleEmotionList},
     {CChatDlg::ID_TOGGLE_NAME_LIST, &CChatDlg::OnToggleNameList},
+    {CChatDlg::ID_WHOS_ONLINE, &CChatDlg::OnWhosOnline},
+    {CChatDlg::ID_EMOTIONS, &CChatDlg::OnEmotions},
+    {CChatDlg::ID_PLAY_SOUNDS, &CChatDlg::OnPlaySounds},
+    {CChatDlg::ID_CHAT_MONITOR, &CChatDlg::OnChatMonitor},
+    {CChatDlg::ID_SMART_SCROLL, &CChatDlg::OnSmartScroll},
+    {CChatDlg::ID_ABOUT, &CChatDlg::OnAbout},
+    {CChatDlg::ID_HELP_COMMAND, &CChatDlg::OnHelpCommand},
+    {CChatDlg::ID_PRIVATE_ROOM, &CChatDlg::OnCreatePrivateRoom},
+    {CChatDlg::ID_GO_TO_USER, &CChatDlg::OnGoToUser},
+    {CChatDlg::ID_PREFERENCES, &CChatDlg::OnPreferences},
+    {CChatDlg::ID_ADMINISTER_SERVER, &CChatDlg::OnAdministerServer},
+    {CChatDlg::ID_BUDDIES, &CChatDlg::OnBuddies},
+    {CChatDlg::ID_SHOW_MOVEMENT, &CChatDlg::OnShowMovement},
 };
+
+// Requests of the menu commands.
+constexpr char kUsersRequest[] = "users\n";
+constexpr char kPrivateRoomRequest[] = "\x01<begin>\n<createprivate>\n<end>\n";
+constexpr char kBuddyListRequest[] = "\x01<begin>\n<getbuddylist>\n<end>\n";
+constexpr char kMovementOff[] = "sysmsg off\n";
+constexpr char kIgnoreMovement[] = "ignore add movement\n";
+constexpr char kMovementOn[] = "sysmsg on\n";
+constexpr char kAllowMovement[] = "ignore remove movement\n";
+constexpr char kPlaySoundsEntry[] = "Play Sounds";
+/// The administration page listens this far above the chat port.
+constexpr long kAdminPortOffset = 70;
 
 /// The tools of the tooltip control.
 constexpr int kToolIds[] = {
@@ -752,6 +781,11 @@ void CChatDlg::PaintSunkenFrame(CDC* dc) {
 // ---- commands ----
 
 BOOL CChatDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT command = LOWORD(wParam);
+    if (command > EXIT_COMMAND_BASE && command <= EXIT_COMMAND_BASE + EXIT_COMMAND_COUNT) {
+        OnExitCommand(command);
+        return TRUE;
+    }
     // a click, or the same id from the menu or the keyboard hook (no control window)
     if (lParam == 0 || HIWORD(wParam) == BN_CLICKED) {
         const UINT id = LOWORD(wParam);
@@ -765,7 +799,15 @@ BOOL CChatDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CChatDlg::OnMenuButton() {}
+void CChatDlg::OnMenuButton() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    BuildMainMenu(menu);
+    CRect button;
+    m_menuButton.GetWindowRect(&button);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, button.right, button.bottom, this);
+    menu.DestroyMenu();
+}
 
 void CChatDlg::OnUrlButton() {
     COpenUrlDlg dialog;
@@ -827,6 +869,76 @@ void CChatDlg::OnToggleEmotionList() {
 
 void CChatDlg::OnToggleNameList() {
     ToggleList(&m_state->m_showNameList, kShowNameListEntry);
+}
+
+// ---- menu commands ----
+
+void CChatDlg::OnWhosOnline() {
+    m_state->m_protocol->SendRaw(kUsersRequest);
+}
+
+void CChatDlg::OnEmotions() {
+    m_state->m_protocol->RequestEmotions();
+}
+
+void CChatDlg::OnPlaySounds() {
+    m_state->m_playSounds = m_state->m_playSounds ? 0 : 1;
+    WriteMainString(kPlaySoundsEntry, m_state->m_playSounds ? kYes : kNo);
+}
+
+void CChatDlg::OnChatMonitor() {
+    m_chatDisplay.OnMonitor();
+}
+
+void CChatDlg::OnSmartScroll() {
+    m_state->m_smartScroll = m_state->m_smartScroll ? 0 : 1;
+}
+
+void CChatDlg::OnExitCommand(UINT id) {
+    m_state->m_protocol->InvokeMenuItem(EXIT_MENU_LIST, static_cast<int>(id - EXIT_COMMAND_BASE));
+}
+
+void CChatDlg::OnAbout() {
+    CAboutDlg dialog;
+    dialog.DoModal();
+    m_inputLine.SetFocus();
+}
+
+void CChatDlg::OnHelpCommand() {
+    OnHelpButton();
+}
+
+void CChatDlg::OnCreatePrivateRoom() {
+    m_state->m_protocol->SendRaw(kPrivateRoomRequest);
+}
+
+void CChatDlg::OnGoToUser() {
+    CGoToUserDlg dialog;
+    dialog.DoModal();
+    m_inputLine.SetFocus();
+}
+
+void CChatDlg::OnPreferences() {
+    m_state->m_protocol->RequestUserPrefs();
+}
+
+void CChatDlg::OnAdministerServer() {
+    const long port = std::strtol(m_state->m_serverPort, nullptr, 10) + kAdminPortOffset;
+    char url[CHAT_FIELD_SIZE * 2];
+    FormatBounded(url, sizeof url, "http://%s:%ld", m_state->m_serverHost, port);
+    NPN_GetURL(url, "");
+    m_inputLine.SetFocus();
+}
+
+void CChatDlg::OnBuddies() {
+    m_state->m_protocol->SendRaw(kBuddyListRequest);
+}
+
+void CChatDlg::OnShowMovement() {
+    m_state->m_ignoreMovement = m_state->m_ignoreMovement ? 0 : 1;
+    const bool ignoring = m_state->m_ignoreMovement != 0;
+    m_state->m_protocol->SendRaw(ignoring ? kMovementOff : kMovementOn);
+    m_state->m_protocol->SendRaw(ignoring ? kIgnoreMovement : kAllowMovement);
 }
 
 // ---- splitter ----

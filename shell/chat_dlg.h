@@ -45,6 +45,19 @@ public:
         ID_ASK_BUTTON = 1048,
         ID_MAP_BUTTON = 1049,
         ID_MENU_BUTTON = 1050,
+        ID_PREFERENCES = 101,
+        ID_PLAY_SOUNDS = 105,
+        ID_SMART_SCROLL = 106,
+        ID_WHOS_ONLINE = 107,
+        ID_ABOUT = 108,
+        ID_PRIVATE_ROOM = 109,
+        ID_GO_TO_USER = 110,
+        ID_ADMINISTER_SERVER = 112,
+        ID_BUDDIES = 113,
+        ID_SHOW_MOVEMENT = 114,
+        ID_CHAT_MONITOR = 32821,
+        ID_EMOTIONS = 32831,
+        ID_HELP_COMMAND = 57670,
     };
 
     /// Constructs the window's members, reads its settings and creates the modeless dialog on the
@@ -105,6 +118,24 @@ public:
     void OnMapButton();
     void OnToggleEmotionList();
     void OnToggleNameList();
+
+    // ---- menu commands ----
+
+    void OnWhosOnline();
+    void OnEmotions();
+    void OnPlaySounds();
+    void OnChatMonitor();
+    void OnSmartScroll();
+    /// A room exit (ids 32782 to 32791): the protocol's exit entry 1 to 10.
+    void OnExitCommand(UINT id);
+    void OnAbout();
+    void OnHelpCommand();
+    void OnCreatePrivateRoom();
+    void OnGoToUser();
+    void OnPreferences();
+    void OnAdministerServer();
+    void OnBuddies();
+    void OnShowMovement();
 
     // ---- members ----
 

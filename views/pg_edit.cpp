@@ -25,6 +25,7 @@ constexpr char kDefaultFace[] = "Times New Roman";
 /// The pointing-hand cursor resource.
 constexpr UINT IDC_HANDCURSOR = 148;
 constexpr char kMonitorSound[] = "MONITORSOUND";
+constexpr char kMonitorEntry[] = "Monitor";
 
 constexpr char kRuleBreak[] = "\r\n";
 constexpr char kRule[] = "___________________________________________\r\n";
@@ -385,6 +386,14 @@ void CPGEdit::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
     m_moveCaretToEnd = TRUE;
     if (m_chatState->m_smartScroll && code != SB_ENDSCROLL) m_chatState->m_scrollSuspended = 1;
     CEdit::OnVScroll(code, pos, scrollBar);
+}
+
+// ---- commands ----
+
+void CPGEdit::OnMonitor() {
+    m_chatState->m_monitor = m_chatState->m_monitor == 0 ? 1 : 0;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(kChatFontSection, kMonitorEntry, m_chatState->m_monitor ? "Yes" : "No");
 }
 
 // ---- helpers ----

@@ -66,6 +66,11 @@ public:
     /// The pointer becomes a hand over items. Always 0.
     virtual LRESULT OnItemEvent(UINT id, const StcItemEventRecord* record, BOOL flag);
 
+    // ---- commands ----
+
+    /// Switches the monitor chime on or off and stores the switch under "Main"/"Monitor".
+    void OnMonitor();
+
     // ---- set-up ----
 
     void SetNotifyFlags(DWORD flags);

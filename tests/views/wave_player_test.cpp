@@ -1,12 +1,13 @@
 // The WAVE resource player: the module's own sound starts (where there is an audio output), a
 // missing sound answers 0 and beeps only when asked to.
+#include "views/wave_player.h"
+
 #include <gtest/gtest.h>
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 
 #include "platform/app/sound.h"
-#include "views/wave_player.h"
 
 namespace {
 

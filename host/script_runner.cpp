@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -215,8 +217,28 @@ void CScriptRunner::RunSaveText(const CScriptStep& step) {
     ScheduleNext();
 }
 
+// The host window as a user sees it: with the menus and dialogs that lie over it painted at their
+// places, the picture grown to hold them.
+static QImage GrabAsSeen(QWidget& window) {
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    QRect bounds(origin, window.size());
+    QList<QWidget*> above;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == &window || !top->isVisible() || top->windowType() == Qt::ToolTip) continue;
+        above.append(top);
+        bounds = bounds.united(top->frameGeometry());
+    }
+    QImage image(bounds.size(), QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    QPainter painter(&image);
+    painter.drawPixmap(origin - bounds.topLeft(), window.grab());
+    for (QWidget* top : above)
+        painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - bounds.topLeft(), top->grab());
+    return image;
+}
+
 void CScriptRunner::RunScreenshot(const CScriptStep& step) {
-    if (!m_window.grab().save(step.m_text, "PNG")) {
+    if (!GrabAsSeen(m_window).save(step.m_text, "PNG")) {
         Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
         return;
     }

@@ -199,7 +199,8 @@ void BuildUsers(CMenu& menu, const ChatState& state, const Selection& selection)
 }
 
 void BuildOptions(CMenu& menu, const ChatState& state) {
-    menu.AppendMenu(MF_STRING | Checked(state.m_showEmotionList), ID_TOGGLE_EMOTION_LIST, "Show emotions list");
+    menu.AppendMenu(MF_STRING | Checked(state.m_showEmotionList), ID_TOGGLE_EMOTION_LIST,
+                    "Show emotions list");
     menu.AppendMenu(MF_STRING | Checked(state.m_showNameList), ID_TOGGLE_NAME_LIST, "Show user names list");
     menu.AppendMenu(MF_STRING | Checked(state.m_playSounds), ID_PLAY_SOUNDS, "Play sounds sent by others");
     menu.AppendMenu(MF_STRING | Checked(state.m_monitor), ID_CHAT_MONITOR, "Chat monitor");

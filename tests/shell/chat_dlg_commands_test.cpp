@@ -50,11 +50,12 @@ TEST_P(ChatCommandsSend, TheServerReceivesTheRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ChatCommandsSend,
-    ::testing::Values(
-        SentCase{"WhosOnline", {107}, "users\n"},
-        SentCase{"PrivateRoom", {109}, "\x01<begin>\n<createprivate>\n<end>\n"},
-        SentCase{"Buddies", {113}, "\x01<begin>\n<getbuddylist>\n<end>\n"},
-        SentCase{"MovementTwice", {114, 114}, "sysmsg off\nignore add movement\nsysmsg on\nignore remove movement\n"}),
+    ::testing::Values(SentCase{"WhosOnline", {107}, "users\n"},
+                      SentCase{"PrivateRoom", {109}, "\x01<begin>\n<createprivate>\n<end>\n"},
+                      SentCase{"Buddies", {113}, "\x01<begin>\n<getbuddylist>\n<end>\n"},
+                      SentCase{"MovementTwice",
+                               {114, 114},
+                               "sysmsg off\nignore add movement\nsysmsg on\nignore remove movement\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ChatCommands, TogglesFlipTheirSwitchAndStoreWhatIsStored) {

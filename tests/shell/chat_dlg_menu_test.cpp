@@ -33,7 +33,8 @@ void Flatten(CMenu& menu, const std::string& path, std::vector<MenuItem>* items)
             Flatten(*sub, path.empty() ? text : path + "/" + text, items);
             continue;
         }
-        items->push_back({path, text, menu.GetMenuItemID(i), (state & MF_GRAYED) != 0, (state & MF_CHECKED) != 0});
+        items->push_back(
+            {path, text, menu.GetMenuItemID(i), (state & MF_GRAYED) != 0, (state & MF_CHECKED) != 0});
     }
 }
 

@@ -9,6 +9,12 @@ RoomConnection::RoomConnection(QTcpSocket* socket, const QList<RoomScriptStep>& 
       m_steps(steps),
       m_lineHandler(std::move(lineHandler)),
       m_observer(std::move(observer)) {
+    // Standing answers hold for the whole connection; the rest of the script plays in order.
+    for (qsizetype i = m_steps.size() - 1; i >= 0; --i) {
+        if (m_steps[i].kind != RoomScriptStep::Kind::kAnswer) continue;
+        m_answers.prepend(m_steps[i]);
+        m_steps.removeAt(i);
+    }
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { onDisconnected(); });
@@ -43,6 +49,7 @@ void RoomConnection::take(const QByteArray& bytes) {
 
 void RoomConnection::onReadyRead() {
     take(m_socket->readAll());
+    answerRules();
     playSteps();
     answerLines();
 }
@@ -78,6 +85,8 @@ bool RoomConnection::playStep(const RoomScriptStep& step) {
         case RoomScriptStep::Kind::kClose:
             m_socket->disconnectFromHost();
             return true;
+        case RoomScriptStep::Kind::kAnswer:
+            return true;
         case RoomScriptStep::Kind::kPause:
             // The pause is the step itself: when the timer fires, the script goes on after it.
             m_pausing = true;
@@ -101,5 +110,18 @@ void RoomConnection::answerLines() {
         if (line.endsWith('\r')) line.chop(1);
         const QByteArray answer = m_lineHandler(line);
         if (!answer.isEmpty()) m_socket->write(answer);
+    }
+}
+
+void RoomConnection::answerRules() {
+    if (m_answers.isEmpty() || m_disconnected) return;
+    for (;;) {
+        const qsizetype end = m_received.indexOf('\n', m_rulesFrom);
+        if (end < 0) return;
+        QByteArray line = m_received.mid(m_rulesFrom, end - m_rulesFrom);
+        m_rulesFrom = end + 1;
+        if (line.endsWith('\r')) line.chop(1);
+        for (const RoomScriptStep& answer : m_answers)
+            if (answer.line == line) m_socket->write(answer.bytes);
     }
 }

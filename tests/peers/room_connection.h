@@ -36,6 +36,8 @@ private:
     void playSteps();
     bool playStep(const RoomScriptStep& step);
     void answerLines();
+    /// The script's standing answers to the lines that arrived since the last call.
+    void answerRules();
 
     QTcpSocket* m_socket;
     QList<RoomScriptStep> m_steps;
@@ -45,6 +47,8 @@ private:
     QByteArray m_received;
     qsizetype m_matchFrom = 0;   // an expect searches from here: what came after the last match
     qsizetype m_linesFrom = -1;  // the line handler's position, once the script has played
+    qsizetype m_rulesFrom = 0;   // the standing answers' position
+    QList<RoomScriptStep> m_answers;
     bool m_pausing = false;
     bool m_playing = false;
     bool m_disconnected = false;

@@ -9,6 +9,7 @@ constexpr char kComment = '#';
 constexpr char kEsc = 0x1B;
 constexpr int kHexDigits = 2;
 constexpr int kHexBase = 16;
+constexpr char kAnswerArrow[] = " => ";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -87,6 +88,19 @@ bool RoomScript::ParseLine(const QByteArray& line, QList<RoomScriptStep>* steps,
         if (!Unescape(text, &step.bytes, error)) return false;
         if (step.bytes.isEmpty()) {
             *error = QStringLiteral("%1 needs a text").arg(QString::fromLatin1(keyword));
+            return false;
+        }
+    } else if (keyword == "on") {
+        step.kind = RoomScriptStep::Kind::kAnswer;
+        const int arrow = text.indexOf(kAnswerArrow);
+        if (arrow <= 0) {
+            *error = QStringLiteral("on needs a line, \" => \" and a text");
+            return false;
+        }
+        if (!Unescape(text.left(arrow), &step.line, error)) return false;
+        if (!Unescape(text.mid(arrow + int(sizeof kAnswerArrow) - 1), &step.bytes, error)) return false;
+        if (step.bytes.isEmpty()) {
+            *error = QStringLiteral("on needs a text to send");
             return false;
         }
     } else if (keyword == "close") {

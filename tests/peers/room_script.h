@@ -1,18 +1,21 @@
 #pragma once
 // The steps a scripted room server plays to each client, and their text form: one step per line,
-// "send TEXT", "expect TEXT", "close", "pause MS"; blank lines and lines whose first non-blank
-// character is "#" are skipped. TEXT is everything after the one blank that follows the keyword,
-// with the escapes \r \n \t \e (ESC) \\ and \xHH.
+// "send TEXT", "expect TEXT", "close", "pause MS", and "on LINE => TEXT", a standing answer: from
+// the start of the connection, whenever the client sends a line equal to LINE (its line end left
+// off), the server sends TEXT. Blank lines and lines whose first non-blank character is "#" are
+// skipped. TEXT is everything after the one blank that follows the keyword, with the escapes \r \n
+// \t \e (ESC) \\ and \xHH.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 struct RoomScriptStep {
-    enum class Kind { kSend, kExpect, kClose, kPause };
+    enum class Kind { kSend, kExpect, kClose, kPause, kAnswer };
     Kind kind = Kind::kSend;
-    QByteArray bytes;      // send, expect
+    QByteArray bytes;      // send, expect; the answer's text
     int milliseconds = 0;  // pause
+    QByteArray line;       // the line an answer answers
 };
 
 class RoomScript {

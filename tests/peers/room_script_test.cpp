@@ -50,11 +50,12 @@ TEST(RoomScriptTest, StepsInOrderWithCommentsAndBlankLinesSkipped) {
         "pause 250\n"
         "  # indented comment\n"
         "send trailing blank \n"
-        "close\n";
+        "close\n"
+        "on users => alice\\r\\n\n";
     QList<RoomScriptStep> steps;
     QString error;
     ASSERT_TRUE(RoomScript::Parse(text, "demo", &steps, &error)) << error.toStdString();
-    ASSERT_EQ(steps.size(), 5);
+    ASSERT_EQ(steps.size(), 6);
     EXPECT_EQ(steps[0].kind, RoomScriptStep::Kind::kSend);
     EXPECT_EQ(steps[0].bytes, " two blanks lead\r\n");
     EXPECT_EQ(steps[1].kind, RoomScriptStep::Kind::kExpect);
@@ -63,6 +64,9 @@ TEST(RoomScriptTest, StepsInOrderWithCommentsAndBlankLinesSkipped) {
     EXPECT_EQ(steps[2].milliseconds, 250);
     EXPECT_EQ(steps[3].bytes, "trailing blank ");
     EXPECT_EQ(steps[4].kind, RoomScriptStep::Kind::kClose);
+    EXPECT_EQ(steps[5].kind, RoomScriptStep::Kind::kAnswer);
+    EXPECT_EQ(steps[5].line, "users");
+    EXPECT_EQ(steps[5].bytes, "alice\r\n");
 }
 
 TEST(RoomScriptTest, ABadLineNamesItsLineAndAddsNothing) {
@@ -78,9 +82,12 @@ TEST(RoomScriptTest, ABadLineNamesItsLineAndAddsNothing) {
         {"pause soon\n", "s.script:1: pause needs"},
         {"pause -5\n", "s.script:1: pause needs"},
         {"close now\n", "s.script:1: close takes nothing"},
+        {"on users\n", "s.script:1: on needs a line"},
+        {"on  => x\n", "s.script:1: on needs a line"},
+        {"on users => \n", "s.script:1: on needs a text"},
     };
     for (const Case& c : cases) {
-        QList<RoomScriptStep> steps = {{RoomScriptStep::Kind::kClose, {}, 0}};
+        QList<RoomScriptStep> steps = {{RoomScriptStep::Kind::kClose, {}, 0, {}}};
         QString error;
         EXPECT_FALSE(RoomScript::Parse(c.text, "s.script", &steps, &error)) << c.text.constData();
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.where))) << error.toStdString();

@@ -21,19 +21,23 @@ quint16 ScriptedRoomServer::port() const {
 }
 
 void ScriptedRoomServer::send(const QByteArray& bytes) {
-    m_steps.append({RoomScriptStep::Kind::kSend, bytes, 0});
+    m_steps.append({RoomScriptStep::Kind::kSend, bytes, 0, {}});
 }
 
 void ScriptedRoomServer::expect(const QByteArray& bytes) {
-    m_steps.append({RoomScriptStep::Kind::kExpect, bytes, 0});
+    m_steps.append({RoomScriptStep::Kind::kExpect, bytes, 0, {}});
 }
 
 void ScriptedRoomServer::closeConnection() {
-    m_steps.append({RoomScriptStep::Kind::kClose, {}, 0});
+    m_steps.append({RoomScriptStep::Kind::kClose, {}, 0, {}});
+}
+
+void ScriptedRoomServer::answer(const QByteArray& line, const QByteArray& reply) {
+    m_steps.append({RoomScriptStep::Kind::kAnswer, reply, 0, line});
 }
 
 void ScriptedRoomServer::pause(int milliseconds) {
-    m_steps.append({RoomScriptStep::Kind::kPause, {}, milliseconds});
+    m_steps.append({RoomScriptStep::Kind::kPause, {}, milliseconds, {}});
 }
 
 bool ScriptedRoomServer::loadScript(const QString& path, QString* error) {

@@ -26,7 +26,9 @@ public:
     void expect(const QByteArray& bytes);  ///< wait until what the client sent since the last
                                            ///< matched expect contains these bytes
     void closeConnection();                ///< close the client's connection
-    void pause(int milliseconds);          ///< let time pass (for demonstrations, not for tests)
+    /// From the start, answer every line the client sends that equals `line` with `reply`.
+    void answer(const QByteArray& line, const QByteArray& reply);
+    void pause(int milliseconds);  ///< let time pass (for demonstrations, not for tests)
     /// Adds the steps of a script file in the text form (see room_script.h); on a bad line adds
     /// nothing and says why in *error.
     bool loadScript(const QString& path, QString* error);

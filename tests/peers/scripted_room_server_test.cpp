@@ -199,6 +199,21 @@ TEST(ScriptedRoomServerTest, EchoAnswersSayLinesOnceTheScriptHasPlayed) {
     EXPECT_EQ(client.m_data, "ready\r\nYou say, \"hello there\"\r\nYou say, \"split line\"\r\n");
 }
 
+TEST(ScriptedRoomServerTest, StandingAnswersReplyToWholeLinesWheneverTheyCome) {
+    ScriptedRoomServer server;
+    server.answer("users", "alice bob\r\n");
+    server.expect("never sent");
+    server.answer("<getbuddylist>", "\x01<begin>\n<buddy> carol\n<end>\n");
+
+    Client client(server.port());
+    // while the script still waits, and for a line that comes in two pieces
+    client.write("users\nsay users\n\x01<begin>\n<getbuddy");
+    ASSERT_TRUE(client.waitFor("alice bob\r\n"));
+    client.write("list>\n<end>\nusers\r\n");
+    ASSERT_TRUE(client.waitFor("<end>\nalice bob\r\n"));
+    EXPECT_EQ(client.m_data, "alice bob\r\n\x01<begin>\n<buddy> carol\n<end>\nalice bob\r\n");
+}
+
 TEST(ScriptedRoomServerTest, TheObserverSeesEveryByte) {
     ScriptedRoomServer server;
     QByteArray seen;

@@ -35,6 +35,12 @@ int GetFileTransferEventCount() {
     return 0;
 }
 
+int SendFileToPeer(const char*, int, const char*, const char*) {
+    return 0;
+}
+
+void CancelFileTransfer() {}
+
 int IsFileTransferSending() {
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/app/clock.h"
+
 namespace {
 
 constexpr mode_t kDirectoryMode = 0777;  // narrowed by the user's umask
@@ -153,8 +155,7 @@ UINT GetTempFileName(const char* directory, const char* prefix, UINT unique, cha
         path = TempFileName(directory, prefix, number);
     } else {
         // start somewhere different each time, then walk the numbers until one is free
-        UINT start =
-            (static_cast<UINT>(std::time(nullptr)) ^ static_cast<UINT>(::getpid())) & kTempNumberMask;
+        UINT start = (static_cast<UINT>(GetClockTime()) ^ static_cast<UINT>(::getpid())) & kTempNumberMask;
         bool created = false;
         for (UINT step = 0; step < kTempNumberMask && !created; ++step) {
             number = (start + step) % kTempNumberMask + 1;  // 1 .. 0xFFFF: 0 means failure

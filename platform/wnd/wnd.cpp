@@ -13,13 +13,13 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "platform/app/clock.h"
 #include "platform/internal/control_classes.h"
 #include "platform/internal/qt_cursor.h"
 #include "platform/internal/qt_handles.h"
@@ -1197,8 +1197,7 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 DWORD GetTickCount() {
-    using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return GetClock().GetTickCount();
 }
 
 HWND GetActiveWindow() {

@@ -235,7 +235,7 @@ HCURSOR SetCursor(HCURSOR cursor);
 BOOL GetCursorPos(POINT* point);
 /// Keeps the mouse pointer inside a screen rectangle; NULL frees it.
 BOOL ClipCursor(const RECT* rect);
-/// Milliseconds since an arbitrary start.
+/// Milliseconds since an arbitrary start, from the clock in use (platform/app/clock.h).
 DWORD GetTickCount();
 /// The foreground (active) top-level window, or NULL when another application is active.
 HWND GetForegroundWindow();

@@ -29,28 +29,17 @@
 #include "res/small_dialog_templates.h"
 #include "shell/browser_services.h"
 #include "shell/chat_state.h"
-#include "tests/platform/modal_answerer.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/modal_answerer.h"
+#include "tests/support/recording_protocol.h"
 #include "tests/support/temp_home.h"
 #include "views/chat_input.h"
 #include "views/user_list_box.h"
 
 namespace dialog_test {
 
-class RecordingProtocol : public CChatProtocol {
-public:
-    std::vector<std::string> inputs;
-    std::vector<std::string> raws;
-    void SendInput(const char* text) override { inputs.emplace_back(text); }
-    void SendRaw(const char* text) override { raws.emplace_back(text); }
-};
-
-class RecordingRoomProtocol : public CRoomProtocol {
-public:
-    std::vector<std::string> inputs;
-    std::vector<std::string> raws;
-    void SendInput(const char* text) override { inputs.emplace_back(text); }
-    void SendRaw(const char* text) override { raws.emplace_back(text); }
-};
+using testsupport::RecordingProtocol;
+using testsupport::RecordingRoomProtocol;
 
 struct PageRequest {
     std::string url;
@@ -158,7 +147,7 @@ protected:
             },
             [] { return IsActiveModal(QApplication::activeModalWidget()); });
         input.PostMessage(WM_COMMAND, MAKEWPARAM(command, 1), 0);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !input.GetWindowText().empty(); }, 10000)) << command;
+        EXPECT_TRUE(testsupport::WaitUntil([this] { return !input.GetWindowText().empty(); })) << command;
         EXPECT_TRUE(answered) << command;
         // the box took the focus; it shows once the window is active again
         WidgetOf(window)->activateWindow();

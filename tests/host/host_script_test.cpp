@@ -51,6 +51,10 @@ struct Answering {
     QStringList expected;  // the module's log line
 };
 
+void PrintTo(const Answering& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HostAnswer : public HostScript, public ::testing::WithParamInterface<Answering> {};
 
 TEST_P(HostAnswer, AnswersTheDialogInsideItsModalLoop) {
@@ -85,6 +89,10 @@ struct Failing {
     int status;
     const char* message;  // part of stderr
 };
+
+void PrintTo(const Failing& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostScriptFailure : public HostScript, public ::testing::WithParamInterface<Failing> {};
 

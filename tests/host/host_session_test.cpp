@@ -101,6 +101,10 @@ struct StartFailure {
     const char* message;  // part of the message on stderr
 };
 
+void PrintTo(const StartFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HostStartFailure : public ::testing::TestWithParam<StartFailure> {};
 
 TEST_P(HostStartFailure, EndsWithStatusTwoAndAMessage) {

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "tests/peers/event_wait.h"
+#include "tests/support/event_wait.h"
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+using testsupport::kWaitMs;
 constexpr char kListening[] = "listening on ";
 
 class RoomServerProgramTest : public ::testing::Test {
@@ -35,7 +35,7 @@ protected:
     /// Waits for the program to say where it listens; 0 when it does not.
     quint16 WaitForPort() {
         QByteArray output;
-        peers::RunEventsUntil([&] {
+        testsupport::WaitUntil([&] {
             output += m_process.readAllStandardOutput();
             return output.contains('\n') || m_process.state() == QProcess::NotRunning;
         });
@@ -59,14 +59,14 @@ TEST_F(RoomServerProgramTest, PlaysItsScriptAndRecordsWhatTheClientSends) {
     QObject::connect(&client, &QTcpSocket::readyRead, [&] { data += client.readAll(); });
     client.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(client.waitForConnected(kWaitMs));
-    ASSERT_TRUE(peers::RunEventsUntil([&] { return data.contains("\r\n"); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return data.contains("\r\n"); }));
     EXPECT_EQ(data, "hi \x1b[1;32mthere\r\n");
     const QByteArray sent = "say one\r\n/quit\n";
     client.write(sent);
-    ASSERT_TRUE(peers::RunEventsUntil([&] { return data.contains("bye\n"); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return data.contains("bye\n"); }));
 
     QFile file(record);
-    ASSERT_TRUE(peers::RunEventsUntil([&] { return file.size() == sent.size(); })) << file.size();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return file.size() == sent.size(); })) << file.size();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), sent);
 }

@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QTimer>
 
-#include "tests/peers/event_wait.h"
+#include "tests/support/event_wait.h"
 
 namespace {
 
@@ -72,17 +72,17 @@ QString ScriptedRoomServer::describeState() const {
 }
 
 bool ScriptedRoomServer::waitForConnection(int timeoutMs) {
-    return peers::RunEventsUntil([this] { return latest() != nullptr; }, timeoutMs);
+    return testsupport::WaitUntil([this] { return latest() != nullptr; }, timeoutMs);
 }
 
 bool ScriptedRoomServer::waitForReceived(const QByteArray& needle, int timeoutMs) {
-    return peers::RunEventsUntil([this, &needle] { return received().contains(needle); }, timeoutMs);
+    return testsupport::WaitUntil([this, &needle] { return received().contains(needle); }, timeoutMs);
 }
 
 bool ScriptedRoomServer::waitForScriptDone(int timeoutMs) {
-    return peers::RunEventsUntil([this] { return latest() && latest()->scriptDone(); }, timeoutMs);
+    return testsupport::WaitUntil([this] { return latest() && latest()->scriptDone(); }, timeoutMs);
 }
 
 bool ScriptedRoomServer::waitForDisconnect(int timeoutMs) {
-    return peers::RunEventsUntil([this] { return latest() && latest()->disconnected(); }, timeoutMs);
+    return testsupport::WaitUntil([this] { return latest() && latest()->disconnected(); }, timeoutMs);
 }

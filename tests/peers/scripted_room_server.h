@@ -8,6 +8,7 @@
 
 #include "tests/peers/room_connection.h"
 #include "tests/peers/room_script.h"
+#include "tests/support/event_wait.h"
 
 /// A room server for tests on 127.0.0.1: listens on an ephemeral port, plays its script to each
 /// client that connects, and records every byte the client sends. It runs on the thread's Qt event

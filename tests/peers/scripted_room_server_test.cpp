@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "tests/peers/event_wait.h"
+#include "tests/support/event_wait.h"
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+using testsupport::kWaitMs;
 
 /// A plain client that gathers what the server sends.
 class Client {
@@ -23,13 +23,13 @@ public:
         m_socket.connectToHost(QHostAddress::LocalHost, port);
     }
     bool waitConnected() {
-        return peers::RunEventsUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; });
+        return testsupport::WaitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; });
     }
     bool waitFor(const QByteArray& needle) {
-        return peers::RunEventsUntil([this, &needle] { return m_data.contains(needle); });
+        return testsupport::WaitUntil([this, &needle] { return m_data.contains(needle); });
     }
     bool waitClosed() {
-        return peers::RunEventsUntil(
+        return testsupport::WaitUntil(
             [this] { return m_socket.state() == QAbstractSocket::UnconnectedState; });
     }
     void write(const QByteArray& bytes) {

@@ -10,7 +10,7 @@
 #include "platform/controls/button.h"
 #include "platform/gdi/dc.h"
 #include "platform/internal/qt_handles.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -89,6 +89,10 @@ struct CheckCase {
     int after;
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CheckBoxes : public ButtonTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(CheckBoxes, AClickChangesOnlyAutomaticBoxesAndAlwaysNotifies) {
@@ -139,7 +143,7 @@ protected:
         ButtonTest::SetUp();
         ASSERT_TRUE(m_button.Create("MENUBTN", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, TestRect(10, 10, 50, 24),
                                     &m_parent, kButtonId));
-        ASSERT_TRUE(WaitFor([&] { return m_button.Count(ODA_DRAWENTIRE) >= 1; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return m_button.Count(ODA_DRAWENTIRE) >= 1; }));
     }
     QWidget* widget() { return WidgetFromHwnd(m_button.GetSafeHwnd()); }
 
@@ -155,7 +159,7 @@ TEST_F(OwnerDrawnButtonTest, PaintingAsksTheParentWhichReflectsToDrawItem) {
     EXPECT_EQ(first.rect, CRect(0, 0, 50, 24));
     EXPECT_EQ(first.item, m_button.GetSafeHwnd());
     EXPECT_TRUE(first.hasDc);
-    EXPECT_TRUE(WaitFor([&] { return Pixel(m_button, 25, 12) == Colour(kNormal); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Pixel(m_button, 25, 12) == Colour(kNormal); }));
     // nothing of the widget's own painting shows
     EXPECT_EQ(Pixel(m_button, 0, 0), Colour(kNormal));
 }
@@ -166,7 +170,7 @@ TEST_F(OwnerDrawnButtonTest, PressedWhileHeldThenClicked) {
     EXPECT_EQ(m_button.calls.back().action, static_cast<UINT>(ODA_SELECT));
     EXPECT_TRUE(m_button.calls.back().state & ODS_SELECTED);
     EXPECT_TRUE(m_button.GetState() & 0x0004);
-    EXPECT_TRUE(WaitFor([&] { return Pixel(m_button, 25, 12) == Colour(kPressed); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Pixel(m_button, 25, 12) == Colour(kPressed); }));
     EXPECT_EQ(Clicks(m_button.GetSafeHwnd()), 0);
 
     QTest::mouseRelease(widget(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -181,14 +185,14 @@ TEST_F(OwnerDrawnButtonTest, DrawingOutsidePaintStaysUntilInvalidated) {
     ASSERT_NE(dc, nullptr);
     dc->FillSolidRect(0, 0, 50, 24, RGB(0, 255, 0));
     m_button.ReleaseDC(dc);
-    EXPECT_TRUE(WaitFor([&] { return Pixel(m_button, 25, 12) == QColor(Qt::green); }));
-    QTest::qWait(20);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Pixel(m_button, 25, 12) == QColor(Qt::green); }));
+    ASSERT_TRUE(testsupport::RunPendingEvents());
     EXPECT_EQ(m_button.Count(ODA_DRAWENTIRE), wholeDraws);
     EXPECT_EQ(Pixel(m_button, 25, 12), QColor(Qt::green));
 
     m_button.Invalidate();
-    EXPECT_TRUE(WaitFor([&] { return m_button.Count(ODA_DRAWENTIRE) > wholeDraws; }));
-    EXPECT_TRUE(WaitFor([&] { return Pixel(m_button, 25, 12) == Colour(kNormal); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return m_button.Count(ODA_DRAWENTIRE) > wholeDraws; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Pixel(m_button, 25, 12) == Colour(kNormal); }));
 }
 
 }  // namespace

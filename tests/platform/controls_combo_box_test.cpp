@@ -7,7 +7,7 @@
 
 #include "platform/controls/combo_box.h"
 #include "platform/internal/qt_handles.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/rich_edit_ctrl.h"
 #include "platform/internal/qt_handles.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/controls/list_box.h"
 #include "platform/gdi/dc.h"
 #include "platform/internal/qt_handles.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -75,6 +75,10 @@ struct FindCase {
     const char* text;
     int expected;
 };
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListBoxFind : public ListBoxTest, public ::testing::WithParamInterface<FindCase> {};
 
@@ -254,7 +258,7 @@ TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredOnceAndDrawnByTheParent) {
     for (const char* name : {"me", "Anne", "Bob", "Carl", "Dave"}) list.AddString(name);
     list.SetItemData(2, 0x08);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_parent.widget()));
-    ASSERT_TRUE(WaitFor([&] { return list.Drawn(ODA_DRAWENTIRE).size() >= 4; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list.Drawn(ODA_DRAWENTIRE).size() >= 4; }));
     EXPECT_EQ(list.measures, 1);
     EXPECT_EQ(list.GetItemHeight(0), 17);
     // 58 pixels inside the border show rows 0 to 3, the last one in part
@@ -277,7 +281,7 @@ TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredOnceAndDrawnByTheParent) {
     std::vector<UINT> selected = list.Drawn(ODA_SELECT);
     ASSERT_EQ(selected, std::vector<UINT>{1});
     EXPECT_TRUE(list.draws.front().state & ODS_SELECTED);
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
         return WidgetFromHwnd(list.GetSafeHwnd())->grab().toImage().pixelColor(20, 1 + 17 + 8) ==
                QColor(Qt::red);
     }));
@@ -308,10 +312,10 @@ TEST_F(ListBoxTest, OwnerDrawnRowsRedrawWhenTheListIsInvalidated) {
     Make(list, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 60);
     list.AddString("one");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_parent.widget()));
-    ASSERT_TRUE(WaitFor([&] { return !list.Drawn(ODA_DRAWENTIRE).empty(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !list.Drawn(ODA_DRAWENTIRE).empty(); }));
     list.draws.clear();
     list.Invalidate();
-    EXPECT_TRUE(WaitFor([&] { return list.Drawn(ODA_DRAWENTIRE) == std::vector<UINT>{0}; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return list.Drawn(ODA_DRAWENTIRE) == std::vector<UINT>{0}; }));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "platform/controls/slider_ctrl.h"
 #include "platform/controls/static_ctrl.h"
 #include "platform/internal/qt_handles.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/controls/button.h"
 #include "platform/controls/tool_tip_ctrl.h"
 #include "platform/internal/qt_handles.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class ToolTipTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QToolTip::hideText();
-        ASSERT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+        ASSERT_TRUE(testsupport::WaitUntil([] { return !QToolTip::isVisible(); }));
         ASSERT_TRUE(m_owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE,
                                      TestRect(0, 0, 300, 100), nullptr, 0));
         ASSERT_TRUE(m_button.Create("URLBTN", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, TestRect(24, 0, 24, 24),
@@ -77,7 +77,7 @@ TEST_F(ToolTipTest, ACallbackToolAsksItsOwnerEveryTime) {
     ASSERT_TRUE(m_tips.AddTool(&m_button, LPSTR_TEXTCALLBACK));
     EXPECT_EQ(m_tips.GetToolCount(), 1);
     AskQtForTip();
-    EXPECT_TRUE(WaitFor([&] { return Showing("Open URL"); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Showing("Open URL"); }));
     ASSERT_EQ(m_owner.asked.size(), 1u);
     EXPECT_EQ(m_owner.asked[0].hwndFrom, m_tips.GetSafeHwnd());
     EXPECT_EQ(m_owner.asked[0].idFrom, reinterpret_cast<UINT_PTR>(m_button.GetSafeHwnd()));
@@ -93,7 +93,7 @@ TEST_F(ToolTipTest, TheOwnerMayFillTheRecordsOwnBufferOrNameAStringResource) {
         std::snprintf(info->szText, sizeof info->szText, "%s", "Idle transfer.");
     };
     AskQtForTip();
-    EXPECT_TRUE(WaitFor([&] { return Showing("Idle transfer."); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Showing("Idle transfer."); }));
 
     static const StringEntry entries[] = {{kAskTextId, "Submit a question"}};
     RegisterStringTable(entries, std::size(entries));
@@ -102,7 +102,7 @@ TEST_F(ToolTipTest, TheOwnerMayFillTheRecordsOwnBufferOrNameAStringResource) {
         info->lpszText = reinterpret_cast<char*>(static_cast<std::uintptr_t>(kAskTextId));
     };
     AskQtForTip();
-    EXPECT_TRUE(WaitFor([&] { return Showing("Submit a question"); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Showing("Submit a question"); }));
 }
 
 TEST_F(ToolTipTest, RelayedMovesThatRestShowTheTipAndAPressHidesIt) {
@@ -118,26 +118,26 @@ TEST_F(ToolTipTest, RelayedMovesThatRestShowTheTipAndAPressHidesIt) {
     move.message = WM_MOUSEMOVE;
     move.lParam = MAKELPARAM(5, 5);
     m_tips.RelayEvent(&move);
-    EXPECT_TRUE(WaitFor([&] { return Showing("Help"); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Showing("Help"); }));
     MSG press = move;
     press.message = WM_LBUTTONDOWN;
     m_tips.RelayEvent(&press);
-    EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(ToolTipTest, FixedTextsAndAnInactiveControl) {
     ASSERT_TRUE(m_tips.AddTool(&m_button, "Help"));
     AskQtForTip();
-    EXPECT_TRUE(WaitFor([&] { return Showing("Help"); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Showing("Help"); }));
     m_tips.UpdateTipText("Open Menu", &m_button);
     AskQtForTip();
-    EXPECT_TRUE(WaitFor([&] { return Showing("Open Menu"); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Showing("Open Menu"); }));
     EXPECT_TRUE(m_owner.asked.empty());
 
     m_tips.Activate(FALSE);
-    EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([] { return !QToolTip::isVisible(); }));
     AskQtForTip();
-    QTest::qWait(10);
+    ASSERT_TRUE(testsupport::RunPendingEvents());
     EXPECT_FALSE(QToolTip::isVisible());
     m_tips.DelTool(&m_button);
     EXPECT_EQ(m_tips.GetToolCount(), 0);

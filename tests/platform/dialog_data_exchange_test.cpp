@@ -11,8 +11,8 @@
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/data_exchange.h"
 #include "tests/platform/dialog_test_templates.h"
-#include "tests/platform/modal_answerer.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/modal_answerer.h"
+#include "tests/support/wnd_recorder.h"
 
 using namespace dialog_test;
 

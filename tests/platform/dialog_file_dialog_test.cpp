@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/wnd/file_dialog.h"
-#include "tests/platform/modal_answerer.h"
+#include "tests/support/modal_answerer.h"
 
 using modal_test::AnswerNextModal;
 

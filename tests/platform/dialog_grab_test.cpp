@@ -12,7 +12,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/internal/qt_handles.h"
 #include "tests/platform/dialog_test_templates.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 using namespace dialog_test;
 
@@ -115,7 +115,7 @@ TEST(DialogGrab, AChatShapedChildDialog) {
     // right of the name, where only the row's highlight is
     const QPoint inBob(314 + bob.left + 80, 20 + bob.top + 3);
     QImage shot;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
         shot = widget->grab().toImage();
         return shot.pixelColor(inBob) == QColor(0, 0, 128);
     }));

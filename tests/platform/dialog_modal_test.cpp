@@ -14,8 +14,8 @@
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/data_exchange.h"
 #include "tests/platform/dialog_test_templates.h"
-#include "tests/platform/modal_answerer.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/modal_answerer.h"
+#include "tests/support/wnd_recorder.h"
 
 using namespace dialog_test;
 using modal_test::AnswerNextModal;
@@ -101,6 +101,10 @@ struct KeyCase {
     UINT defaultId;
     int expected;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogKeys : public ::testing::TestWithParam<KeyCase> {
 protected:

@@ -9,7 +9,8 @@
 
 #include "platform/internal/qt_handles.h"
 #include "tests/platform/dialog_test_templates.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/param_name.h"
+#include "tests/support/wnd_recorder.h"
 
 using namespace dialog_test;
 
@@ -19,6 +20,10 @@ struct UnitCase {
     RECT units;
     RECT pixels;
 };
+
+void PrintTo(const UnitCase& c, std::ostream* os) {
+    *os << c.units.left << " " << c.units.top << " " << c.units.right << " " << c.units.bottom;
+}
 
 class DialogUnits : public ::testing::TestWithParam<UnitCase> {};
 
@@ -33,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Rects, DialogUnits,
                                            UnitCase{{209, 12, 276, 90}, {314, 20, 414, 146}},
                                            UnitCase{{1, 75, 152, 90}, {2, 122, 228, 146}},
                                            UnitCase{{0, 0, 1, 1}, {0, 0, 2, 2}},
-                                           UnitCase{{-4, -8, 4, 8}, {-6, -13, 6, 13}}));
+                                           UnitCase{{-4, -8, 4, 8}, {-6, -13, 6, 13}}),
+                         testsupport::PrintedName());
 
 TEST(DialogUnits, OtherFontsTakeTheirAverageCharacterSize) {
     CSize classic = CDialog::BaseUnitsOf("MS Sans Serif", 8);
@@ -123,7 +129,8 @@ TEST_F(DialogTemplateTest, PopupHasTheCaptionAndInitialListsAndFocusesTheFirstTa
     EXPECT_FALSE(widget->isVisible());
     dialog.ShowWindow(SW_SHOW);
     widget->activateWindow();
-    ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == dialog.GetDlgItem(kEdit)->GetSafeHwnd(); }));
+    ASSERT_TRUE(
+        testsupport::WaitUntil([&] { return ::GetFocus() == dialog.GetDlgItem(kEdit)->GetSafeHwnd(); }));
 }
 
 /// The chat window's name list: rows measured and drawn by itself, Tab to another control.
@@ -163,7 +170,7 @@ TEST_F(DialogTemplateTest, ASubclassedOwnerDrawnListIsMeasuredOnceByItsObject) {
     ChatLikeDialog dialog;
     ASSERT_TRUE(dialog.Create(kChildTemplate, &m_parent));
     dialog.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(WaitFor([&] { return dialog.names.draws >= 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.names.draws >= 2; }));
     EXPECT_EQ(dialog.names.measures, 1);
     EXPECT_EQ(dialog.names.GetItemHeight(0), 15);
 }
@@ -176,7 +183,7 @@ TEST_F(DialogTemplateTest, TabMovesTheFocusOnlyInsideATopLevelDialog) {
     m_parent.widget()->activateWindow();
     QWidget* names = WidgetFromHwnd(child.names.GetSafeHwnd());
     names->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == names; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == names; }));
     QTest::keyClick(names, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), WidgetFromHwnd(::GetDlgItem(child.GetSafeHwnd(), kEmotionList)));
     child.DestroyWindow();
@@ -188,7 +195,7 @@ TEST_F(DialogTemplateTest, TabMovesTheFocusOnlyInsideATopLevelDialog) {
     QWidget* edit = WidgetFromHwnd(::GetDlgItem(form.GetSafeHwnd(), kEdit));
     WidgetFromHwnd(form.GetSafeHwnd())->activateWindow();
     edit->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), WidgetFromHwnd(::GetDlgItem(form.GetSafeHwnd(), kLinkEdit)));
 }

@@ -7,7 +7,7 @@
 #include "platform/gdi/client_dc.h"
 #include "platform/gdi/paint_dc.h"
 #include "tests/platform/gdi_fixture.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(MenuTest, TrackingSendsInitThenPostsTheChosenCommand) {
     ASSERT_NE(owner.Last(WM_INITMENUPOPUP), nullptr);
     EXPECT_EQ(owner.Last(WM_INITMENUPOPUP)->wParam, reinterpret_cast<WPARAM>(&menu));
     EXPECT_EQ(owner.Count(WM_COMMAND), 0);
-    ASSERT_TRUE(WaitFor([&] { return owner.Count(WM_COMMAND) == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return owner.Count(WM_COMMAND) == 1; }));
     EXPECT_EQ(owner.Last(WM_COMMAND)->wParam, WPARAM(kExit));
     EXPECT_EQ(owner.Last(WM_COMMAND)->lParam, 0);
 }
@@ -129,7 +129,7 @@ TEST_F(MenuTest, ReturnCommandAndCancel) {
     SetTrackPopupMenuHook([](CMenu&, int, int) { return 0u; });
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner), 0);
     EXPECT_TRUE(menu.TrackPopupMenu(0, 0, 0, &owner));
-    QTest::qWait(1);
+    ASSERT_TRUE(testsupport::RunPendingEvents());
     EXPECT_EQ(owner.Count(WM_COMMAND), 0);
 }
 

@@ -12,7 +12,8 @@
 #include "platform/app/win_app.h"
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/wnd.h"
-#include "tests/platform/modal_answerer.h"
+#include "tests/support/modal_answerer.h"
+#include "tests/support/param_name.h"
 
 using modal_test::AnswerNextModal;
 using modal_test::ClickOnNextModal;
@@ -24,6 +25,10 @@ struct ButtonCase {
     const char* button;
     int expected;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << "type " << c.type << ", " << c.button;
+}
 
 class MessageBoxButtons : public ::testing::TestWithParam<ButtonCase> {};
 
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{MB_YESNOCANCEL, "&No", IDNO}, ButtonCase{MB_YESNOCANCEL, "Cancel", IDCANCEL},
                       ButtonCase{MB_RETRYCANCEL, "&Retry", IDRETRY},
                       ButtonCase{MB_RETRYCANCEL, "Cancel", IDCANCEL},
-                      ButtonCase{MB_ABORTRETRYIGNORE, "&Ignore", IDIGNORE}));
+                      ButtonCase{MB_ABORTRETRYIGNORE, "&Ignore", IDIGNORE}),
+    testsupport::PrintedName());
 
 void PressEscape(QWidget* modal) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -53,6 +59,10 @@ struct EscapeCase {
     int expected;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << "type " << c.type;
+}
+
 class MessageBoxEscape : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(MessageBoxEscape, EscapeGivesTheCancelResult) {
@@ -63,7 +73,8 @@ TEST_P(MessageBoxEscape, EscapeGivesTheCancelResult) {
 INSTANTIATE_TEST_SUITE_P(Sets, MessageBoxEscape,
                          ::testing::Values(EscapeCase{MB_OK, IDOK}, EscapeCase{MB_OKCANCEL, IDCANCEL},
                                            EscapeCase{MB_YESNOCANCEL, IDCANCEL},
-                                           EscapeCase{MB_RETRYCANCEL, IDCANCEL}));
+                                           EscapeCase{MB_RETRYCANCEL, IDCANCEL}),
+                         testsupport::PrintedName());
 
 TEST(MessageBox, YesNoIgnoresEscapeUntilAButtonIsPressed) {
     bool stillOpenAfterEscape = false;

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ TEST_F(MessagePump, NestedModalLoopsEndInnermostFirst) {
 TEST_F(MessagePump, PumpMessageWaitsAtMostItsBound) {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         PumpMessage(10);
         return fired;
     }));

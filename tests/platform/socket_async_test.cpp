@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/net/async_socket.h"
-#include "tests/platform/socket_test_util.h"
+#include "tests/support/socket_helpers.h"
 
 using namespace sockettest;
 

@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "platform/net/socket.h"
-#include "tests/platform/socket_test_util.h"
+#include "tests/support/param_name.h"
+#include "tests/support/socket_helpers.h"
 
 using namespace sockettest;
 
@@ -18,6 +19,10 @@ using BlockingSocket = Recording<CSocket>;
 
 // Something that runs during a wait: on a timer, or as a posted call.
 enum class Trigger { kTimer, kPostedCall };
+
+void PrintTo(Trigger trigger, std::ostream* os) {
+    *os << (trigger == Trigger::kTimer ? "Timer" : "PostedCall");
+}
 
 void During(Trigger trigger, std::function<void()> action) {
     if (trigger == Trigger::kTimer) {
@@ -117,7 +122,8 @@ TEST_P(BlockingCancel, CancelEndsAWaitingReceiveWithWsaeintr) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromATimerOrAPostedCall, BlockingCancel,
-                         ::testing::Values(Trigger::kTimer, Trigger::kPostedCall));
+                         ::testing::Values(Trigger::kTimer, Trigger::kPostedCall),
+                         testsupport::PrintedName());
 
 TEST_F(BlockingSocketPair, SecondBlockingCallDuringAWaitDoesNothing) {
     int sent = -1;

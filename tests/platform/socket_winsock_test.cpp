@@ -4,13 +4,14 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/net/winsock.h"
 #include "platform/wnd/sleep.h"
+#include "platform/wnd/wnd.h"
+#include "tests/support/event_wait.h"
 
 namespace {
 
@@ -132,11 +133,9 @@ TEST_F(ReplacedLookup, AnswerWithoutAddressesFailsWithNoData) {
 TEST(Pause, HoldsTheThreadWithoutDispatchingAnything) {
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
-    const auto start = std::chrono::steady_clock::now();
     Sleep(30);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
     EXPECT_FALSE(ran);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ran; }));
 }
 
 }  // namespace

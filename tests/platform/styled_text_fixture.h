@@ -16,8 +16,8 @@
 #include "platform/internal/meta_file_record.h"
 #include "platform/internal/styled_text_ctrl.h"
 #include "platform/text/styled_text_api.h"
-#include "tests/platform/wnd_recorder.h"
 #include "tests/support/text_edit_probe.h"
+#include "tests/support/wnd_recorder.h"
 
 inline constexpr UINT kDisplayId = 1002;
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/internal/qt_cursor.h"
 #include "platform/internal/window_factory.h"
 #include "platform/wnd/cursor.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(WndInput, SetCursorComesBeforeEachMouseMessage) {
     QTest::mouseMove(child.widget(), QPoint(1, 1));
     child.messages.clear();
     QTest::mouseMove(child.widget(), QPoint(5, 6));
-    ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
     std::vector<UINT> order = child.Sequence({WM_SETCURSOR, WM_MOUSEMOVE});
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order[0], WM_SETCURSOR);
@@ -117,7 +117,7 @@ TEST_F(WndInput, ClassCursorAndSetCursor) {
                                TestRect(0, 0, 50, 40), &top, 2));
     QTest::mouseMove(pointed.widget(), QPoint(30, 30));
     QTest::mouseMove(pointed.widget(), QPoint(10, 10));
-    ASSERT_TRUE(WaitFor([&] { return pointed.Count(WM_MOUSEMOVE) > 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pointed.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(pointed.widget()->cursor().shape(), Qt::PointingHandCursor);
 
     // A window that answers WM_SETCURSOR itself chooses the cursor.
@@ -126,7 +126,7 @@ TEST_F(WndInput, ClassCursorAndSetCursor) {
     };
     pointed.handled.insert(WM_SETCURSOR);
     QTest::mouseMove(pointed.widget(), QPoint(12, 12));
-    ASSERT_TRUE(WaitFor([&] { return pointed.Count(WM_MOUSEMOVE) > 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pointed.Count(WM_MOUSEMOVE) > 1; }));
     EXPECT_EQ(pointed.widget()->cursor().shape(), Qt::SizeVerCursor);
     EXPECT_EQ(SetCursor(hand), sizeNs);
 }
@@ -146,10 +146,10 @@ TEST_F(WndInput, FocusMessagesNameTheOtherWindow) {
     ASSERT_TRUE(first.Create("TestInputEdit", "", WS_CHILD | WS_VISIBLE, TestRect(0, 0, 80, 20), &top, 3));
     ASSERT_TRUE(second.Create("TestInputEdit", "", WS_CHILD | WS_VISIBLE, TestRect(0, 30, 80, 20), &top, 4));
     first.SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == first.m_hWnd; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return GetFocus() == first.m_hWnd; }));
     EXPECT_EQ(CWnd::GetFocus(), &first);
     EXPECT_EQ(second.SetFocus(), &first);
-    ASSERT_TRUE(WaitFor([&] { return GetFocus() == second.m_hWnd; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return GetFocus() == second.m_hWnd; }));
     ASSERT_NE(first.Last(WM_KILLFOCUS), nullptr);
     EXPECT_EQ(reinterpret_cast<HWND>(first.Last(WM_KILLFOCUS)->wParam), second.m_hWnd);
     ASSERT_NE(second.Last(WM_SETFOCUS), nullptr);
@@ -166,7 +166,7 @@ TEST_F(WndInput, CaptureKeepsTheMouseAndReportsItsEnd) {
     // The pointer may already be there from an earlier test: a move needs a change.
     QTest::mouseMove(top.widget(), QPoint(25, 35));
     QTest::mouseMove(top.widget(), QPoint(20, 30));
-    ASSERT_TRUE(WaitFor([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return child.Count(WM_MOUSEMOVE) > 0; }));
     EXPECT_EQ(child.Last(WM_MOUSEMOVE)->lParam, MAKELPARAM(20 - 100, 30 - 50));
     EXPECT_EQ(child.Count(WM_SETCURSOR), 0);
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(WndLifecycle, SubclassAndUnsubclassAForeignWidget) {
         EXPECT_FALSE(second.SubclassWindow(HwndFromWidget(&host)));
 
         host.resize(140, 90);
-        ASSERT_TRUE(WaitFor([&] { return wnd.Count(WM_SIZE) > 0; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wnd.Count(WM_SIZE) > 0; }));
         EXPECT_EQ(LOWORD(wnd.Last(WM_SIZE)->lParam), 140);
         EXPECT_EQ(wnd.GetWindowText(), "host");
 
@@ -104,7 +104,7 @@ TEST(WndLifecycle, SubclassAndUnsubclassAForeignWidget) {
         EXPECT_EQ(wnd.m_hWnd, nullptr);
         const size_t seen = wnd.messages.size();
         host.resize(150, 95);
-        QTest::qWait(1);
+        ASSERT_TRUE(testsupport::RunPendingEvents());
         EXPECT_EQ(wnd.messages.size(), seen);
     }
     EXPECT_EQ(host.text(), QStringLiteral("host"));
@@ -142,7 +142,7 @@ TEST(WndLifecycle, WidgetDeletedFromOutsideDetachesTheObjects) {
     EXPECT_EQ(child.m_hWnd, nullptr);
     EXPECT_FALSE(IsWindow(childHandle));
     const size_t seen = child.messages.size();
-    QTest::qWait(40);
+    ASSERT_TRUE(testsupport::RunPendingEvents(10));  // the 10 ms timer would have fired by then
     EXPECT_EQ(child.messages.size(), seen);
     EXPECT_FALSE(child.DestroyWindow());
 }
@@ -161,7 +161,7 @@ TEST(WndLifecycle, DestroyFromInsideOwnMessage) {
     EXPECT_EQ(wnd.m_hWnd, nullptr);
     EXPECT_EQ(wnd.Count(WM_DESTROY), 1);
     EXPECT_EQ(wnd.Count(WM_LBUTTONUP), 0);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return widget.isNull();
     }));
@@ -174,7 +174,7 @@ TEST(WndLifecycle, CloseDefaultsToDestroy) {
     widget->close();
     EXPECT_EQ(wnd.Count(WM_CLOSE), 1);
     EXPECT_EQ(wnd.m_hWnd, nullptr);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return widget.isNull();
     }));

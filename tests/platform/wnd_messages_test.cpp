@@ -10,7 +10,7 @@
 
 #include "platform/internal/window_factory.h"
 #include "platform/wnd/message_pump.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(WndMessages, CreationSendsCreateSizeMoveThenShow) {
+TEST_F(WndMessages, CreationSendsCreateMoveSizeThenShow) {
     RecorderWnd wnd;
     ASSERT_TRUE(
         wnd.CreateEx(0, nullptr, "top", WS_OVERLAPPED | WS_VISIBLE, TestRect(10, 20, 200, 100), nullptr, 0));
@@ -184,7 +184,7 @@ TEST_F(WndMessages, PostedMessagesArriveInOrder) {
     ASSERT_TRUE(wnd.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 50, 50), nullptr, 0));
     for (WPARAM i = 1; i <= 3; ++i) EXPECT_TRUE(wnd.PostMessage(kTestMessage, i, LPARAM(i * 10)));
     EXPECT_EQ(wnd.Count(kTestMessage), 0);
-    ASSERT_TRUE(WaitFor([&] { return wnd.Count(kTestMessage) == 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wnd.Count(kTestMessage) == 3; }));
     std::vector<WPARAM> order;
     for (const RecordedMessage& m : wnd.messages) {
         if (m.message == kTestMessage) order.push_back(m.wParam);
@@ -203,7 +203,7 @@ TEST_F(WndMessages, PostToADestroyedWindowIsDropped) {
     RecorderWnd marker;
     ASSERT_TRUE(marker.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 50, 50), nullptr, 0));
     ASSERT_TRUE(marker.PostMessage(kTestMessage));
-    ASSERT_TRUE(WaitFor([&] { return marker.Count(kTestMessage) == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return marker.Count(kTestMessage) == 1; }));
     EXPECT_EQ(wnd.Count(kTestMessage), 0);
 }
 
@@ -217,7 +217,7 @@ TEST_F(WndMessages, PosterObjectPostsWithoutThePlatform) {
                                           Q_ARG(uint, WM_COMMAND), Q_ARG(qulonglong, 1047),
                                           Q_ARG(qlonglong, 0)));
     EXPECT_TRUE(posted);
-    ASSERT_TRUE(WaitFor([&] { return wnd.Count(WM_COMMAND) == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return wnd.Count(WM_COMMAND) == 1; }));
     EXPECT_EQ(wnd.Last(WM_COMMAND)->wParam, 1047u);
 }
 

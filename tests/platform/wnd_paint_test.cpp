@@ -9,7 +9,7 @@
 
 #include "platform/internal/surface.h"
 #include "platform/internal/window_factory.h"
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 

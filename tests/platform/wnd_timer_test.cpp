@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "tests/platform/wnd_recorder.h"
+#include "tests/support/wnd_recorder.h"
 
 namespace {
 
@@ -28,19 +28,19 @@ protected:
 TEST_F(WndTimer, TicksReachTheWindowProcedureWithTheirId) {
     EXPECT_EQ(wnd.SetTimer(kFirst, 10), kFirst);
     EXPECT_EQ(wnd.SetTimer(kSecond, 10), kSecond);
-    ASSERT_TRUE(WaitFor([&] { return Ticks(wnd, kFirst) >= 3 && Ticks(wnd, kSecond) >= 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ticks(wnd, kFirst) >= 3 && Ticks(wnd, kSecond) >= 3; }));
 }
 
 TEST_F(WndTimer, KillTimerStopsTicks) {
     wnd.SetTimer(kFirst, 10);
-    ASSERT_TRUE(WaitFor([&] { return Ticks(wnd, kFirst) >= 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ticks(wnd, kFirst) >= 1; }));
     EXPECT_TRUE(wnd.KillTimer(kFirst));
     EXPECT_FALSE(wnd.KillTimer(kFirst));
     EXPECT_FALSE(wnd.KillTimer(99));
     const int seen = Ticks(wnd, kFirst);
     // Another timer keeps running: while it ticks, the killed one stays quiet.
     wnd.SetTimer(kSecond, 10);
-    ASSERT_TRUE(WaitFor([&] { return Ticks(wnd, kSecond) >= 5; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ticks(wnd, kSecond) >= 5; }));
     EXPECT_EQ(Ticks(wnd, kFirst), seen);
 }
 
@@ -48,11 +48,11 @@ TEST_F(WndTimer, KillTimerStopsTicks) {
 TEST_F(WndTimer, SetTimerAgainRearmsTheSameTimer) {
     wnd.SetTimer(kFirst, 60000);
     wnd.SetTimer(kFirst, 10);
-    ASSERT_TRUE(WaitFor([&] { return Ticks(wnd, kFirst) >= 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ticks(wnd, kFirst) >= 3; }));
     wnd.SetTimer(kFirst, 60000);
     const int seen = Ticks(wnd, kFirst);
     wnd.SetTimer(kSecond, 10);
-    ASSERT_TRUE(WaitFor([&] { return Ticks(wnd, kSecond) >= 5; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ticks(wnd, kSecond) >= 5; }));
     EXPECT_EQ(Ticks(wnd, kFirst), seen);
 }
 
@@ -64,7 +64,7 @@ TEST_F(WndTimer, KillAndSetFromInsideTheTick) {
         wnd.SetTimer(id, 10);
     };
     wnd.SetTimer(kFirst, 10);
-    ASSERT_TRUE(WaitFor([&] { return Ticks(wnd, kFirst) >= 4; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ticks(wnd, kFirst) >= 4; }));
 }
 
 TEST_F(WndTimer, TimersDieWithTheWindow) {
@@ -74,7 +74,7 @@ TEST_F(WndTimer, TimersDieWithTheWindow) {
     RecorderWnd other;
     ASSERT_TRUE(other.Create(nullptr, "", WS_OVERLAPPED, TestRect(0, 0, 20, 20), nullptr, 0));
     other.SetTimer(kSecond, 10);
-    ASSERT_TRUE(WaitFor([&] { return Ticks(other, kSecond) >= 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ticks(other, kSecond) >= 3; }));
     EXPECT_EQ(Ticks(wnd, kFirst), seen);
     EXPECT_EQ(wnd.SetTimer(kFirst, 10), 0u);
 }

@@ -42,6 +42,10 @@ struct PortListCase {
     std::vector<std::uint16_t> ports;
 };
 
+void PrintTo(const PortListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PortList : public ::testing::TestWithParam<PortListCase> {};
 
 // Every connect is refused at once, so each listed port is tried, in order, and none connects.
@@ -236,6 +240,10 @@ struct CancelCase {
     Route route;
     Stop stop;
 };
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CancelDuringConnect : public ChatSocketTest, public ::testing::WithParamInterface<CancelCase> {};
 

@@ -10,7 +10,7 @@
 
 #include "platform/wnd/wnd.h"
 #include "protocol/chat_socket.h"
-#include "tests/platform/socket_test_util.h"
+#include "tests/support/socket_helpers.h"
 
 namespace chatsockettest {
 

@@ -5,9 +5,12 @@
 #include <QTimer>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "tests/protocol/chat_socket_fixture.h"
+#include "tests/support/failing_io.h"
+#include "tests/support/fake_clock.h"
 
 using namespace chatsockettest;
 using sockettest::kLoopback;
@@ -236,12 +239,58 @@ TEST_F(OpenChatSocket, SendToAResetPeerFailsAfterItsRetries) {
     bool dispatched = false;
     QTimer::singleShot(0, [&] { dispatched = true; });
 
+    testsupport::FakeClock clock;
     EXPECT_EQ(m_socket->SendString("lost\r\n"), CHATSOCK_WRITE_FAILED);
     EXPECT_FALSE(dispatched);
+    EXPECT_EQ(clock.SleepCount(), 10) << "one pause before each retry";
     EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
     EXPECT_STREQ(m_socket->GetErrorText(CHATSOCK_WRITE_FAILED),
                  "Unsucessful write to network connection. Socket error (10054)");
     EXPECT_TRUE(WaitUntil([&] { return dispatched; }));
 }
+
+// Sends that fail part way: each failure costs one retry and a half-second pause, the bytes are
+// sent again from where they stopped, and the retries of one send are never renewed by a success.
+struct PartialSendCase {
+    const char* name;
+    int allowedBytes;  // bytes that go out before the sends start failing
+    int failures;      // failing sends after that (-1: for ever)
+    int result;
+    const char* arrived;
+    int pauses;
+};
+
+void PrintTo(const PartialSendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PartialSend : public ChatSocketTest, public ::testing::WithParamInterface<PartialSendCase> {};
+
+TEST_P(PartialSend, RetriesFromWhereTheSendStopped) {
+    const PartialSendCase& c = GetParam();
+    testsupport::FailingSocket<CChatSocket> socket(1);
+    ASSERT_EQ(socket.OpenConnection(kLoopback, ListenerPort().c_str()), CHATSOCK_OK);
+    ASSERT_TRUE(AcceptedCount(1));
+    RecordingSocket& peer = *m_listener.m_accepted[0];
+    socket.m_allowedBytes = c.allowedBytes;
+    socket.m_failures = c.failures;
+
+    testsupport::FakeClock clock;
+    EXPECT_EQ(socket.SendString("hello world"), c.result);
+    EXPECT_EQ(clock.SleepCount(), c.pauses);
+    EXPECT_EQ(clock.SleptMilliseconds(), static_cast<DWORD>(c.pauses) * 500);
+    const std::string arrived = c.arrived;
+    EXPECT_TRUE(WaitUntil([&] { return peer.m_data.size() >= arrived.size(); }));
+    EXPECT_EQ(peer.m_data, arrived);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChatSocket, PartialSend,
+    ::testing::Values(PartialSendCase{"FailsOnceThenGoesOn", 5, 1, CHATSOCK_OK, "hello world", 1},
+                      PartialSendCase{"TenFailuresAreStillRetried", 0, 10, CHATSOCK_OK, "hello world", 10},
+                      PartialSendCase{"TheEleventhFailureGivesUp", 0, 11, CHATSOCK_WRITE_FAILED, "", 10},
+                      PartialSendCase{"WhatWentOutBeforeTheEndStays", 3, -1, CHATSOCK_WRITE_FAILED, "hel",
+                                      10}),
+    [](const ::testing::TestParamInfo<PartialSendCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

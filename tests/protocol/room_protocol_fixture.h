@@ -15,7 +15,7 @@
 #include "tests/peers/scripted_room_server.h"
 #include "tests/views/pg_edit_fixture.h"
 
-inline constexpr int kPeerWaitMs = 10000;
+using testsupport::kWaitMs;
 
 class RoomProtocolTest : public PGEditTest {
 protected:
@@ -41,7 +41,7 @@ protected:
     void Connect() {
         const std::string port = std::to_string(server.port());
         ASSERT_EQ(socket.OpenConnection("127.0.0.1", port.c_str()), CHATSOCK_OK);
-        ASSERT_TRUE(server.waitForConnection(kPeerWaitMs));
+        ASSERT_TRUE(server.waitForConnection(kWaitMs));
         state->m_socket = &socket;
     }
 
@@ -51,7 +51,7 @@ protected:
         static int serial = 0;
         const std::string marker = "#marker " + std::to_string(++serial) + "\n";
         EXPECT_EQ(socket.SendString(marker.c_str()), CHATSOCK_OK);
-        EXPECT_TRUE(server.waitForReceived(QByteArray::fromStdString(marker), kPeerWaitMs));
+        EXPECT_TRUE(server.waitForReceived(QByteArray::fromStdString(marker), kWaitMs));
         const QByteArray all = server.received();
         const qsizetype at = all.indexOf(QByteArray::fromStdString(marker));
         const std::string before = all.left(at).toStdString();

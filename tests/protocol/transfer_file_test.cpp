@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/app/file_system.h"
+#include "tests/support/failing_io.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -237,10 +238,31 @@ TEST_F(TransferFileTest, FailedReadsAndWritesReportTheirCode) {
 
 TEST_F(TransferFileTest, AFullDiskFailsTheWrite) {
     CTransferFile file;
-    if (!file.Open("/dev/full", OF_WRITE)) GTEST_SKIP() << "no /dev/full on this machine";
+    if (!file.Open(testsupport::kFullDevice, OF_WRITE)) GTEST_SKIP() << "no full device on this machine";
     EXPECT_EQ(file.Write("data", 4), TRANSFER_FILE_FAILED);
     EXPECT_EQ(file.GetError(), TRANSFER_FILE_WRITE_FAILED);
     EXPECT_EQ(file.GetSystemError(), ENOSPC);
+}
+
+// A disk that fills up during the transfer: the write that crosses the limit fails with its code
+// (the part that fitted stays in the file), and so does every write after it.
+TEST_F(TransferFileTest, AWriteThatFillsTheDiskFailsAndKeepsWhatFit) {
+    const std::string path = home.path("filling.bin");
+    CTransferFile file;
+    ASSERT_TRUE(file.Create(path.c_str(), 0));
+    {
+        testsupport::FileSizeLimit limit(6);
+        if (!limit.IsActive()) GTEST_SKIP() << "the file size limit cannot be set here";
+        EXPECT_EQ(file.Write("abcd", 4), 4);
+        EXPECT_EQ(file.Write("efgh", 4), TRANSFER_FILE_FAILED);
+        EXPECT_EQ(file.GetError(), TRANSFER_FILE_WRITE_FAILED);
+        EXPECT_EQ(file.GetSystemError(), EFBIG);
+        EXPECT_EQ(file.Write("ijkl", 4), TRANSFER_FILE_FAILED);
+        EXPECT_EQ(file.GetSystemError(), EFBIG);
+    }
+    EXPECT_EQ(file.Tell(), 6);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(Contents(path), "abcdef");
 }
 
 TEST_F(TransferFileTest, ALongPathOpensWholeAndIsKeptCut) {

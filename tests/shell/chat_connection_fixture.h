@@ -18,41 +18,11 @@
 #include "shell/browser_services.h"
 #include "tests/peers/scripted_room_server.h"
 #include "tests/shell/chat_dlg_fixture.h"
+#include "tests/support/recording_protocol.h"
 
 namespace chat_dlg_test {
 
-/// A protocol that records every buffer the receive loop hands it and keeps back what follows the
-/// last line feed, as an unfinished item. A hook may act on each complete line.
-class RecordingProtocol : public CChatProtocol {
-public:
-    char* ProcessIncoming(char* buffer, int length, int* incomplete) override {
-        buffers.emplace_back(buffer, static_cast<std::size_t>(length));
-        terminated.push_back(buffer[length] == '\0');
-        int lineStart = 0;
-        for (int i = 0; i < length; ++i) {
-            if (buffer[i] != '\n') continue;
-            const std::string line(buffer + lineStart, static_cast<std::size_t>(i - lineStart));
-            lineStart = i + 1;
-            lines.push_back(line);
-            if (onLine) onLine(line);
-        }
-        if (lineStart == length) return nullptr;
-        *incomplete = 1;
-        return buffer + lineStart;
-    }
-
-    /// Every line seen so far, joined with line feeds.
-    std::string Text() const {
-        std::string text;
-        for (const std::string& line : lines) text += line + "\n";
-        return text;
-    }
-
-    std::vector<std::string> buffers;
-    std::vector<bool> terminated;
-    std::vector<std::string> lines;
-    std::function<void(const std::string&)> onLine;
-};
+using testsupport::RecordingProtocol;
 
 /// One call of the browser's NPN_GetURL.
 struct UrlRequest {
@@ -105,8 +75,8 @@ protected:
         auto* control = qobject_cast<CStyledTextCtrl*>(WidgetFromHwnd(dlg()->m_chatDisplay.GetSafeHwnd()));
         return control != nullptr ? control->toPlainText().toStdString() : std::string();
     }
-    bool WaitForDisplay(const std::string& needle, int timeoutMs = kWaitMs) {
-        return QTest::qWaitFor([&] { return DisplayText().find(needle) != std::string::npos; }, timeoutMs);
+    bool WaitForDisplay(const std::string& needle) {
+        return testsupport::WaitUntil([&] { return DisplayText().find(needle) != std::string::npos; });
     }
 
     /// Opens a document while any modal window that comes up (the IRC client's connect dialog, a

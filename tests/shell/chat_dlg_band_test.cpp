@@ -203,9 +203,9 @@ TEST_F(ChatWindowChrome, EveryTickArmsTheTimerAgain) {
     dlg()->SendMessage(WM_TIMER, CHAT_TIMER_ID, 0);
     // no tick is sent by hand from here on: the one above has armed the next
     CStripButton::s_pHotButton = button;
-    EXPECT_TRUE(QTest::qWaitFor([] { return CStripButton::s_pHotButton == nullptr; }, kWaitMs));
+    EXPECT_TRUE(testsupport::WaitUntil([] { return CStripButton::s_pHotButton == nullptr; }));
     CStripButton::s_pHotButton = button;
-    EXPECT_TRUE(QTest::qWaitFor([] { return CStripButton::s_pHotButton == nullptr; }, kWaitMs))
+    EXPECT_TRUE(testsupport::WaitUntil([] { return CStripButton::s_pHotButton == nullptr; }))
         << "and that tick the next again";
 }
 

@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         const std::string port = std::to_string(server.serverPort());
         ASSERT_EQ(dlg()->m_chatSocket.OpenConnection("127.0.0.1", port.c_str()), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, kWaitMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return server.hasPendingConnections(); }));
         peer = server.nextPendingConnection();
         ASSERT_NE(peer, nullptr);
     }
@@ -56,12 +56,10 @@ protected:
     /// Everything the server receives until it holds at least size bytes (bounded wait).
     QByteArray Received(int size) {
         QByteArray data;
-        (void)QTest::qWaitFor(
-            [&] {
-                data += peer->readAll();
-                return data.size() >= size;
-            },
-            kWaitMs);
+        (void)testsupport::WaitUntil([&] {
+            data += peer->readAll();
+            return data.size() >= size;
+        });
         return data;
     }
 

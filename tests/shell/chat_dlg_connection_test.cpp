@@ -6,8 +6,8 @@
 #include <string>
 
 #include "protocol/file_transfer.h"
-#include "tests/platform/socket_test_util.h"
 #include "tests/shell/chat_connection_fixture.h"
+#include "tests/support/socket_helpers.h"
 #include "views/ticker_wnd.h"
 
 namespace chat_dlg_test {
@@ -56,7 +56,7 @@ TEST_F(ChatWindowConnection, FurtherDocumentDisconnectsAndTheNextConnectsAgain) 
 
     OpenDocument(ServerDocument());
     EXPECT_TRUE(dlg()->m_chatSocket.m_connected);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == 2; }, kWaitMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return server.connectionCount() == 2; }));
 }
 
 TEST_F(ChatWindowConnection, ServerClosingTheConnection) {
@@ -64,7 +64,7 @@ TEST_F(ChatWindowConnection, ServerClosingTheConnection) {
     server.closeConnection();
     ASSERT_NO_FATAL_FAILURE(ConnectToServer());
     ASSERT_NO_FATAL_FAILURE(StartScript());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg()->m_chatSocket.m_connected; }))
         << server.describeState().toStdString();
     const std::string text = DisplayText();
     EXPECT_EQ(text.substr(text.size() - std::string("\n...disconnecting").size()), "\n...disconnecting")
@@ -87,7 +87,7 @@ TEST_F(ChatWindowConnection, ServerClosingInTheMiddleOfAnItemKeepsWhatArrived) {
         OpenDocument("type zelto\nserver 127.0.0.1\nport " + std::to_string(closing.port()) + "\n");
         ASSERT_TRUE(dlg()->m_chatSocket.m_connected);
         dlg()->m_chatSocket.SendString(kScriptStart);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg()->m_chatSocket.m_connected; }))
             << closing.describeState().toStdString();
         // the display holds one such ending per server so far
         const std::string text = DisplayText();

@@ -37,6 +37,10 @@ struct LineCase {
     std::string value;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LineCase kLineCases[] = {
     {"PlainLine", "server chat.example\n", ChatDocument::KEY_SERVER, true, "chat.example"},
     {"BlanksBeforeKeywordAndValue", "   server    chat.example  more\n", ChatDocument::KEY_SERVER, true,

@@ -24,10 +24,14 @@
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
 #include "shell/plugin_wnd.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/temp_home.h"
 #include "views/ticker_wnd.h"
 
 namespace chat_dlg_test {
+
+using testsupport::kWaitMs;
+using testsupport::WaitUntil;
 
 inline HWND HandleOf(QWidget* widget) {
     return reinterpret_cast<HWND>(widget);
@@ -113,8 +117,6 @@ inline void AnswerNextModal(AnsweredBox* answer, QDeadlineTimer deadline = QDead
 
 class ChatWindowTest : public ::testing::Test {
 protected:
-    static constexpr int kWaitMs = 5000;
-
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         RegisterChatResources();
@@ -161,7 +163,7 @@ protected:
     /// Resizes the host and waits until the chat window has followed.
     void ResizeHost(int width, int height) {
         host->resize(width, height);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return WindowRect(*dlg()).Width() == width; }, kWaitMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return WindowRect(*dlg()).Width() == width; }));
     }
 
     CChatDlg* dlg() const { return plugin ? plugin->m_chatDlg : nullptr; }

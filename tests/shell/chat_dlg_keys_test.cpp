@@ -25,7 +25,7 @@ protected:
         host->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
         dlg()->m_inputLine.SetFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg()->IsInputFocused() != 0; }, kWaitMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg()->IsInputFocused() != 0; }));
     }
 
     /// The command posted to a window and still waiting in the queue, or 0.
@@ -68,7 +68,7 @@ TEST_F(ChatWindowKeys, AltLettersPostTheirCommandsAndAreSwallowed) {
         // the command runs from the queue; what it shows is answered
         AnsweredBox answer;
         if (row.shows[0] != '\0') AnswerNextModal(&answer);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QueuedCommand(receiver) == 0; }, kWaitMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return QueuedCommand(receiver) == 0; }));
         EXPECT_EQ(answer.title.toStdString(), row.shows);
         EXPECT_EQ(dlg()->m_inputLine.GetWindowTextLength(), 0) << "the key typed nothing";
         ASSERT_NO_FATAL_FAILURE(FocusInput());
@@ -80,7 +80,7 @@ TEST_F(ChatWindowKeys, AltGOpensTheOpenUrlDialog) {
     AnsweredBox answer;
     AnswerNextModal(&answer);
     QTest::keyClick(KeyTarget(dlg()->m_inputLine), Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.seen; }, kWaitMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answer.seen; }));
     EXPECT_EQ(answer.title.toStdString(), "Open URL");
     EXPECT_EQ(dlg()->m_inputLine.GetWindowTextLength(), 0);
     QWidget* input = WidgetOf(dlg()->m_inputLine);
@@ -91,7 +91,7 @@ TEST_F(ChatWindowKeys, AltGOpensTheOpenUrlDialog) {
 
 TEST_F(ChatWindowKeys, AltLettersOutsideTheInputLineDoNothing) {
     dlg()->m_chatDisplay.SetFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ::GetFocus() == dlg()->m_chatDisplay.GetSafeHwnd(); }, kWaitMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ::GetFocus() == dlg()->m_chatDisplay.GetSafeHwnd(); }));
     EXPECT_FALSE(dlg()->IsInputFocused());
     QTest::keyClick(KeyTarget(dlg()->m_chatDisplay), Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(QueuedCommand(*dlg()), 0u);

@@ -21,6 +21,10 @@ struct LayoutCase {
     char emotionPlace;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LayoutCase kLayoutCases[] = {
     {"template size, both lists", 0, 0, "Yes", "Yes", PROTOCOL_ROOM, true, true, 'F', 'E'},
     {"100 wider, both lists", 100, 0, "Yes", "Yes", PROTOCOL_ROOM, true, true, 'F', 'E'},

@@ -24,7 +24,7 @@ protected:
     }
 
     bool WaitForLines(std::size_t count) {
-        return QTest::qWaitFor([&] { return recorder.lines.size() >= count; }, kWaitMs);
+        return testsupport::WaitUntil([&] { return recorder.lines.size() >= count; });
     }
 
     /// The browser delivers the download once the server's script has played and its bytes wait
@@ -35,7 +35,7 @@ protected:
             QTimer::singleShot(0, [this, url] {
                 EXPECT_TRUE(server.waitForScriptDone(kWaitMs)) << server.describeState().toStdString();
                 EXPECT_TRUE(
-                    QTest::qWaitFor([&] { return dlg()->m_chatSocket.HasPendingData() != 0; }, kWaitMs));
+                    testsupport::WaitUntil([&] { return dlg()->m_chatSocket.HasPendingData() != 0; }));
                 // the socket's notice of the data comes and is ignored
                 QApplication::processEvents();
                 linesWhenDelivered = recorder.lines.size();
@@ -75,7 +75,7 @@ TEST_F(ChatWindowReceive, TextLargerThanTheSocketsBufferArrivesWhole) {
     server.send(QByteArray::fromStdString(text));
     ASSERT_NO_FATAL_FAILURE(ConnectToServer());
     ASSERT_NO_FATAL_FAILURE(StartScript());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Text().size() >= text.size(); }, kWaitMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return recorder.Text().size() >= text.size(); }));
     EXPECT_EQ(recorder.Text(), text);
 }
 
@@ -129,7 +129,7 @@ TEST_F(ChatWindowReceive, ServerClosingDuringADownloadWaitIsNoticedAfterIt) {
     ASSERT_NO_FATAL_FAILURE(StartScript());
     EXPECT_EQ(dlg()->FetchUrl(kPicture, 1, kLongWaitSeconds), 1);
     EXPECT_TRUE(dlg()->m_chatSocket.m_connected) << "nothing acted on during the wait";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg()->m_chatSocket.m_connected; }));
     EXPECT_EQ(recorder.Text(), "last words\n") << "the data before the close is read first";
     EXPECT_NE(DisplayText().find("\n...disconnecting"), std::string::npos);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";

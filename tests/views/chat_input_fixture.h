@@ -17,21 +17,15 @@
 #include "protocol/chat_protocol.h"
 #include "protocol/chat_socket.h"
 #include "shell/chat_state.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/recording_protocol.h"
 #include "tests/support/temp_home.h"
 #include "views/chat_input.h"
 #include "views/user_list_box.h"
 
 namespace input_test {
 
-/// Keeps every text handed to the protocol.
-class RecordingProtocol : public CChatProtocol {
-public:
-    std::vector<std::string> inputs;
-    std::vector<std::string> raws;
-
-    void SendInput(const char* text) override { inputs.emplace_back(text); }
-    void SendRaw(const char* text) override { raws.emplace_back(text); }
-};
+using testsupport::RecordingProtocol;
 
 inline QWidget* WidgetOf(const CWnd& wnd) {
     return reinterpret_cast<QWidget*>(wnd.GetSafeHwnd());

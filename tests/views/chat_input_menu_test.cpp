@@ -113,17 +113,17 @@ TEST_F(ChatInputMenuTest, ClipboardCommandsActOnTheBox) {
     input->SetWindowText("hello world");
     input->SetSel(0, 5);
     RightPress(QPoint(5, 5), CChatInput::ID_EDIT_CUT);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return input->GetWindowText() == " world"; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return input->GetWindowText() == " world"; }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "hello");
 
     input->SetSel(6, 6);
     RightPress(QPoint(5, 5), CChatInput::ID_EDIT_PASTE);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return input->GetWindowText() == " worldhello"; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return input->GetWindowText() == " worldhello"; }));
 
     input->SetSel(1, 6);
     QGuiApplication::clipboard()->clear();
     RightPress(QPoint(5, 5), CChatInput::ID_EDIT_COPY);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text() == "world"; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QGuiApplication::clipboard()->text() == "world"; }));
     EXPECT_EQ(input->GetWindowText(), " worldhello");
 }
 

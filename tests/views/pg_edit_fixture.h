@@ -15,9 +15,9 @@
 #include "platform/gdi/dc.h"
 #include "platform/internal/styled_text_ctrl.h"
 #include "shell/chat_state.h"
-#include "tests/platform/wnd_recorder.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/text_edit_probe.h"
+#include "tests/support/wnd_recorder.h"
 #include "views/pg_edit.h"
 
 inline constexpr UINT kDisplayId = 1002;

@@ -1,30 +1,23 @@
 #pragma once
 // Loopback helpers for the socket tests: a socket that records its notifications, a listener that
-// accepts into recording sockets, and bounded waits on the event loop.
+// accepts into recording sockets, a port that refuses, and a recognisable byte pattern.
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/net/async_socket.h"
-#include "tests/peers/event_wait.h"
+#include "tests/support/event_wait.h"
 
 namespace sockettest {
 
-inline constexpr int kWaitMs = 10000;
-inline constexpr int kTickMs = 10;
-inline constexpr char kLoopback[] = "127.0.0.1";
+using testsupport::kWaitMs;
+using testsupport::WaitUntil;
 
-/// Runs the event loop until the condition holds or the bound passes.
-inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kWaitMs) {
-    return peers::RunEventsUntil(condition, milliseconds);
-}
+inline constexpr char kLoopback[] = "127.0.0.1";
 
 enum class Event { kReceive, kSend, kOutOfBand, kAccept, kConnect, kClose };
 

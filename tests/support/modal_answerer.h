@@ -13,12 +13,12 @@
 #include <QWidget>
 #include <functional>
 
+#include "tests/support/event_wait.h"
+
 namespace modal_test {
 
 using ModalAction = std::function<void(QWidget* modal)>;
 using Condition = std::function<bool()>;
-
-inline constexpr int kDeadlineMs = 10000;
 
 inline void Poll(ModalAction action, Condition ready, QDeadlineTimer deadline) {
     QWidget* modal = QApplication::activeModalWidget();
@@ -40,7 +40,7 @@ inline void Poll(ModalAction action, Condition ready, QDeadlineTimer deadline) {
 
 /// Acts on the next active modal widget, once ready() (when given) is true.
 inline void AnswerNextModal(ModalAction action, Condition ready = {}) {
-    QDeadlineTimer deadline(kDeadlineMs);
+    QDeadlineTimer deadline(testsupport::kWaitMs);
     QTimer::singleShot(0, [action, ready, deadline] { Poll(action, ready, deadline); });
 }
 

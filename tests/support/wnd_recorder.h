@@ -11,6 +11,7 @@
 
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/wnd.h"
+#include "tests/support/event_wait.h"
 
 struct RecordedMessage {
     UINT message;
@@ -59,11 +60,6 @@ public:
 protected:
     void PostNcDestroy() override { ++postNcDestroyCount; }
 };
-
-/// Runs the event loop until done() or the bound; returns done().
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    return QTest::qWaitFor(done, timeoutMs);
-}
 
 /// A plain top-level test window of the given client size, shown.
 inline CRect TestRect(int x, int y, int width, int height) {

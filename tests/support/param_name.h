@@ -1,0 +1,34 @@
+#pragma once
+// Names for the cases of a parameterised test, made from how the case prints (its PrintTo): the
+// letters and digits kept, a minus sign spelt out, every other run of characters one underscore. A case that
+// prints as "MB_OKCANCEL, Cancel" runs as ".../MB_OKCANCEL_Cancel", so ctest and failures read as names.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace testsupport {
+
+struct PrintedName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        const std::string printed = ::testing::PrintToString(info.param);
+        std::string name;
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            const char c = printed[i];
+            if (c == '-' && i + 1 < printed.size() &&
+                std::isdigit(static_cast<unsigned char>(printed[i + 1]))) {
+                name += "minus";
+            } else if (std::isalnum(static_cast<unsigned char>(c))) {
+                name += c;
+            } else if (!name.empty() && name.back() != '_') {
+                name += '_';
+            }
+        }
+        while (!name.empty() && name.back() == '_') name.pop_back();
+        return name.empty() ? std::to_string(info.index) : name;
+    }
+};
+
+}  // namespace testsupport

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kActivationWaitMs = 5000;
-
 class PGEditMonitor : public PGEditTest {
 protected:
     void SetUp() override {
@@ -28,7 +26,7 @@ protected:
     }
     static bool Activate(QWidget* top) {
         top->activateWindow();
-        return QTest::qWaitFor([top] { return QApplication::activeWindow() == top; }, kActivationWaitMs);
+        return testsupport::WaitUntil([top] { return QApplication::activeWindow() == top; });
     }
     DWORD BeepsFor(const char* text) {
         const DWORD before = GetMessageBeepCount();

@@ -244,6 +244,14 @@ constexpr ButtonCommand kButtonCommands[] = {
     {CChatDlg::ID_ADMINISTER_SERVER, &CChatDlg::OnAdministerServer},
     {CChatDlg::ID_BUDDIES, &CChatDlg::OnBuddies},
     {CChatDlg::ID_SHOW_MOVEMENT, &CChatDlg::OnShowMovement},
+    {ID_USER_WHOIS, &CChatDlg::OnWhoIsUser},
+    {ID_USER_SEND_FILE, &CChatDlg::OnSendFileToUser},
+    {ID_USER_FOLLOW, &CChatDlg::OnFollowUser},
+    {ID_USER_STOP_FOLLOWING, &CChatDlg::OnStopFollowing},
+    {ID_USER_EMOTION, &CChatDlg::OnEmotionAtUser},
+    {ID_USER_IGNORE, &CChatDlg::OnIgnoreUser},
+    {ID_USER_ALLOW, &CChatDlg::OnAllowUser},
+    {ID_USER_CANCEL_TRANSFER, &CChatDlg::OnCancelTransfer},
 };
 
 // Requests of the menu commands.
@@ -892,6 +900,38 @@ void CChatDlg::OnChatMonitor() {
 
 void CChatDlg::OnSmartScroll() {
     m_state->m_smartScroll = m_state->m_smartScroll ? 0 : 1;
+}
+
+void CChatDlg::OnWhoIsUser() {
+    m_nameListBox.OnWhoIs();
+}
+
+void CChatDlg::OnSendFileToUser() {
+    m_nameListBox.OnSendFile();
+}
+
+void CChatDlg::OnFollowUser() {
+    m_nameListBox.OnFollow();
+}
+
+void CChatDlg::OnStopFollowing() {
+    m_nameListBox.OnStopFollowing();
+}
+
+void CChatDlg::OnEmotionAtUser() {
+    m_nameListBox.OnEmotionAtUser();
+}
+
+void CChatDlg::OnIgnoreUser() {
+    m_nameListBox.OnIgnoreMessages();
+}
+
+void CChatDlg::OnAllowUser() {
+    m_nameListBox.OnAllowMessages();
+}
+
+void CChatDlg::OnCancelTransfer() {
+    CancelFileTransfer();
 }
 
 void CChatDlg::OnExitCommand(UINT id) {

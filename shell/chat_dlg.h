@@ -126,6 +126,15 @@ public:
     void OnPlaySounds();
     void OnChatMonitor();
     void OnSmartScroll();
+    /// The user commands act on the name list's selection, through its own handlers.
+    void OnWhoIsUser();
+    void OnSendFileToUser();
+    void OnFollowUser();
+    void OnStopFollowing();
+    void OnEmotionAtUser();
+    void OnIgnoreUser();
+    void OnAllowUser();
+    void OnCancelTransfer();
     /// A room exit (ids 32782 to 32791): the protocol's exit entry 1 to 10.
     void OnExitCommand(UINT id);
     void OnAbout();

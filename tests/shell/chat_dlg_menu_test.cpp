@@ -43,6 +43,14 @@ class ExitsProtocol : public CChatProtocol {
 public:
     char** GetMenuList(int menuId) override { return menuId == EXIT_MENU_LIST ? pointers.data() : nullptr; }
     int IsIgnored(const char* name) override { return !ignored.empty() && ignored == name; }
+    void SetIgnore(const char* name, int on) override { calls.push_back("ignore " + Name(name, on)); }
+    void SetFollow(const char* name, int on) override { calls.push_back("follow " + Name(name, on)); }
+    void RequestWhois(const char* name) override { calls.push_back(std::string("whois ") + name); }
+    void InvokeMenuItem(int menuId, int entry) override {
+        calls.push_back("menu " + std::to_string(menuId) + " " + std::to_string(entry));
+    }
+    static std::string Name(const char* name, int on) { return std::string(name) + (on ? " on" : " off"); }
+    std::vector<std::string> calls;
     void SetExits(const std::vector<std::string>& names) {
         exits = names;
         pointers.clear();
@@ -271,6 +279,18 @@ TEST_F(MainMenuTest, NoExitsNoSeparator) {
     const std::vector<MenuItem> navigate = In(Open(), "Navigate");
     ASSERT_EQ(navigate.size(), 3u);
     EXPECT_EQ(navigate[2].text, "Goto User...");
+}
+
+TEST_F(MainMenuTest, ChosenItemsReachTheNameListAndTheProtocol) {
+    protocol.SetExits({"north", "south"});
+    Select({1});
+    for (UINT id : {32774u, 32803u, 32776u, 32783u}) {
+        SetTrackPopupMenuHook([id](CMenu&, int, int) { return id; });
+        dlg()->SendMessage(WM_COMMAND, CChatDlg::ID_MENU_BUTTON, 0);
+        QApplication::processEvents();  // the chosen command is posted
+    }
+    EXPECT_EQ(protocol.calls,
+              (std::vector<std::string>{"whois Grace", "follow Grace on", "ignore Grace on", "menu 144 2"}));
 }
 
 TEST_F(MainMenuTest, AnAuditoriumTakesQuestions) {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/string_table.h"
 #include "res/resource_ids.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 
 namespace {
 

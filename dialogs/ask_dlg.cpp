@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/wnd/data_exchange.h"
 #include "protocol/room_protocol.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
 #include "platform/app/sound.h"
 #include "platform/app/win_app.h"
 #include "platform/wnd/data_exchange.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/chat_input.h"
 #include "views/sound_name.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/wnd/data_exchange.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/chat_input.h"
 
 namespace {

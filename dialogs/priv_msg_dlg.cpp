@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/win_app.h"
 #include "platform/wnd/data_exchange.h"
 #include "platform/wnd/message_box.h"
@@ -10,7 +11,6 @@
 #include "res/priv_msg_dlg_template.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/user_list_box.h"
 
 namespace {

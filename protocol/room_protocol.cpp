@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
 #include "platform/app/sound.h"
 #include "platform/app/win_app.h"
@@ -17,7 +18,6 @@
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
 #include "views/avatar_cache.h"
-#include "views/bounded_text.h"
 #include "views/pg_edit.h"
 #include "views/sound_name.h"
 #include "views/text_types.h"
@@ -192,14 +192,6 @@ const char* FindWord(const char* from, const char* end, const char* word) {
 char* FindChar(char* from, const char* end, char c) {
     return from < end ? static_cast<char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)))
                       : nullptr;
-}
-
-/// Copies the bytes from begin to end into a field of size bytes, cut to fit.
-void CopyRange(char* target, std::size_t size, const char* begin, const char* end) {
-    std::size_t length = static_cast<std::size_t>(end - begin);
-    if (length > size - 1) length = size - 1;
-    std::memcpy(target, begin, length);
-    target[length] = '\0';
 }
 
 /// Sends through the chat state's socket; nothing without one.
@@ -395,14 +387,14 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
         }
         if (nameEnd == end) break;
         char tag[kBlockTextSize];
-        CopyRange(tag, sizeof tag, nameStart, nameEnd);
+        CopyBounded(tag, sizeof tag, nameStart, nameEnd);
         // 5. The value runs to the line end.
         char* const valueStart = SkipBlanks(nameEnd + 1, end);
         char* valueEnd = valueStart;
         while (valueEnd < end && !IsLineEnd(*valueEnd)) ++valueEnd;
         if (valueEnd == end) break;
         char value[kBlockTextSize];
-        CopyRange(value, sizeof value, valueStart, valueEnd);
+        CopyBounded(value, sizeof value, valueStart, valueEnd);
         char* const afterLine = valueEnd + 1;
         // 6. The end line.
         if (strcasecmp(tag, kEndTag) == 0) {
@@ -596,7 +588,7 @@ char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
     char* urlEnd = urlStart;
     while (urlEnd < tagEnd && *urlEnd != (quoted ? kQuote : kBlank)) ++urlEnd;
     char url[kTagTextSize];
-    CopyRange(url, sizeof url, urlStart, urlEnd);
+    CopyBounded(url, sizeof url, urlStart, urlEnd);
     // 5. The text, up to "<", blanks, "/a", blanks, ">".
     char* const textStart = tagEnd + 1;
     char* textEnd = textStart;
@@ -628,7 +620,7 @@ char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
         ++textEnd;
     }
     char text[kTagTextSize];
-    CopyRange(text, sizeof text, textStart, textEnd);
+    CopyBounded(text, sizeof text, textStart, textEnd);
     // 6.
     m_chatState->m_display->InsertLink(text, url);
     return closeEnd;
@@ -656,9 +648,9 @@ char* CRoomProtocol::ParseAvatarTag(char* start, char* at, int* incomplete) {
         return start;
     }
     char picture[kPictureNameSize];
-    CopyRange(picture, sizeof picture, pictureStart, pictureEnd);
+    CopyBounded(picture, sizeof picture, pictureStart, pictureEnd);
     char name[kAvatarNameSize];
-    CopyRange(name, sizeof name, nameStart, nameEnd);
+    CopyBounded(name, sizeof name, nameStart, nameEnd);
 
     ChatState* state = m_chatState;
     if (state->m_showAvatars) {
@@ -687,7 +679,7 @@ char* CRoomProtocol::ParseSoundTag(char* start, char* at, int* incomplete) {
     while (nameStart < tagEnd && !IsLetterOrDigit(*nameStart)) ++nameStart;
     if (nameStart == tagEnd) nameStart = afterWord;
     char name[kTagTextSize];
-    CopyRange(name, sizeof name, nameStart, tagEnd);
+    CopyBounded(name, sizeof name, nameStart, tagEnd);
     if (m_chatState->m_playSounds) PlaySoundFile(name);
     return tagEnd + 1;
 }

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
-#include "views/bounded_text.h"
 
 namespace {
 

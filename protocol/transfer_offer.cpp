@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/app/bounded_copy.h"
+
 namespace {
 
 constexpr std::size_t NAME_LENGTH_OFFSET = 0;
@@ -10,13 +12,6 @@ constexpr std::size_t INFO_LENGTH_OFFSET = 4;
 constexpr std::size_t FILE_SIZE_OFFSET = 8;
 constexpr std::size_t CHUNK_COUNT_OFFSET = 12;
 constexpr char PATH_SEPARATOR = '/';
-
-// Copies a run of bytes without terminator into a fixed field: at most size - 1 of them and a NUL.
-void CopyFieldBytes(char* target, std::size_t size, const std::uint8_t* source, std::size_t length) {
-    const std::size_t kept = length < size - 1 ? length : size - 1;
-    if (kept) std::memcpy(target, source, kept);
-    target[kept] = '\0';
-}
 
 }  // namespace
 
@@ -57,8 +52,8 @@ BOOL ReadTransferOffer(std::span<const std::uint8_t> payload, TransferOffer* off
     offer->infoLength = infoLength;
     offer->fileSize = GetTransferField(payload.data() + FILE_SIZE_OFFSET);
     offer->chunkCount = GetTransferField(payload.data() + CHUNK_COUNT_OFFSET);
-    const std::uint8_t* text = payload.data() + TRANSFER_OFFER_FIELDS_LENGTH;
-    CopyFieldBytes(offer->name, sizeof(offer->name), text, nameLength);
-    CopyFieldBytes(offer->info, sizeof(offer->info), text + nameLength, infoLength);
+    const char* text = reinterpret_cast<const char*>(payload.data() + TRANSFER_OFFER_FIELDS_LENGTH);
+    CopyBounded(offer->name, sizeof(offer->name), text, nameLength);
+    CopyBounded(offer->info, sizeof(offer->info), text + nameLength, infoLength);
     return TRUE;
 }

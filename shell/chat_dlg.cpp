@@ -12,6 +12,7 @@
 #include "dialogs/ask_dlg.h"
 #include "dialogs/go_to_user_dlg.h"
 #include "dialogs/open_url_dlg.h"
+#include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
 #include "platform/app/string_table.h"
 #include "platform/controls/edit.h"
@@ -34,7 +35,6 @@
 #include "shell/main_menu.h"
 #include "shell/transfer_notify.h"
 #include "views/avatar_cache.h"
-#include "views/bounded_text.h"
 #include "views/text_types.h"
 #include "views/ticker_wnd.h"
 

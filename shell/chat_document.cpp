@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "views/bounded_text.h"
+#include "platform/app/bounded_copy.h"
 
 namespace {
 
@@ -74,12 +74,8 @@ void ChatDocument::TakeLine(const char* line) {
         if (strncasecmp(text, rule.word, wordLength) != 0) continue;
         const char* value = SkipBlanks(text + wordLength);
         std::size_t valueLength = rule.wholeLine ? std::strlen(value) : std::strcspn(value, " ");
-        if (valueLength >= static_cast<std::size_t>(CHAT_DOC_LINE_SIZE)) valueLength = CHAT_DOC_LINE_SIZE - 1;
-        char word[CHAT_DOC_LINE_SIZE];
-        std::memcpy(word, value, valueLength);
-        word[valueLength] = '\0';
         // a value longer than its field is cut
-        CopyBounded(m_values[keyword], static_cast<std::size_t>(rule.size), word);
+        CopyBounded(m_values[keyword], static_cast<std::size_t>(rule.size), value, valueLength);
         m_present[keyword] = 1;
         return;
     }

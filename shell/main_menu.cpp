@@ -4,11 +4,11 @@
 
 #include <cctype>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/wnd/menu.h"
 #include "protocol/chat_protocol.h"
 #include "protocol/file_transfer.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/emotion_list_box.h"
 #include "views/user_list_box.h"
 

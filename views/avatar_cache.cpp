@@ -10,11 +10,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
 #include "platform/app/win_app.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/gif_reader.h"
 
 namespace {

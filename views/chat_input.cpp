@@ -6,12 +6,12 @@
 
 #include "dialogs/insert_sound_dlg.h"
 #include "dialogs/insert_url_dlg.h"
+#include "platform/app/bounded_copy.h"
 #include "platform/app/win_app.h"
 #include "platform/wnd/menu.h"
 #include "protocol/chat_protocol.h"
 #include "protocol/chat_socket.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/chat_font_profile.h"
 #include "views/user_list_box.h"
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/gdi/client_dc.h"
 #include "platform/gdi/dc.h"
 #include "platform/wnd/message_box.h"
-#include "views/bounded_text.h"
 
 namespace {
 

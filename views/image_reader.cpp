@@ -1,6 +1,6 @@
 #include "views/image_reader.h"
 
-#include "views/bounded_text.h"
+#include "platform/app/bounded_copy.h"
 
 namespace {
 

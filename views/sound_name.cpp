@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "views/bounded_text.h"
+#include "platform/app/bounded_copy.h"
 
 bool IsPlainSoundName(const char* name) {
     if (name == nullptr) return false;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "views/bounded_text.h"
+#include "platform/app/bounded_copy.h"
 
 namespace {
 

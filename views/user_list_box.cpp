@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/client_dc.h"
 #include "platform/gdi/dc.h"
@@ -14,7 +15,6 @@
 #include "res/priv_msg_dlg_template.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/chat_input.h"
 #include "views/emotion_list_box.h"
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/internal/gdi_handle.h"
 
 namespace {
@@ -76,7 +77,7 @@ int RoundedMulDiv(int number, int numerator, int denominator) {
 
 void CopyFace(char (&target)[LF_FACESIZE], const char* face) {
     std::memset(target, 0, sizeof(target));
-    if (face) std::strncpy(target, face, LF_FACESIZE - 1);
+    CopyBounded(target, sizeof(target), face);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/pen.h"
 
@@ -46,7 +47,7 @@ GdiHandle* StockFont(const char* face, LONG height, LONG weight, BYTE pitch) {
     handle->logFont.lfHeight = height;
     handle->logFont.lfWeight = weight;
     handle->logFont.lfPitchAndFamily = pitch;
-    std::strncpy(handle->logFont.lfFaceName, face, LF_FACESIZE - 1);
+    CopyBounded(handle->logFont.lfFaceName, LF_FACESIZE, face);
     handle->font = QFontFromLogFont(handle->logFont);
     return handle;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/gdi/font.h"
 #include "platform/internal/gdi_handle.h"
 #include "platform/internal/qt_handles.h"
@@ -25,10 +26,8 @@ namespace control_support {
 inline LRESULT CopyTextOut(const std::string& text, WPARAM size, LPARAM buffer) {
     char* out = reinterpret_cast<char*>(buffer);
     if (!out || size == 0) return 0;
-    std::size_t count = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(out, text.data(), count);
-    out[count] = '\0';
-    return static_cast<LRESULT>(count);
+    CopyBounded(out, size, text.data(), text.size());
+    return static_cast<LRESULT>(std::min<std::size_t>(text.size(), size - 1));
 }
 
 /// Copies text into a caller's buffer that the message's contract says is large enough

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/app/bounded_copy.h"
+
 namespace {
 
 int g_lastError = 0;
@@ -139,8 +141,8 @@ int WSAStartup(WORD versionRequested, LPWSADATA data) {
     *data = WSADATA{};
     data->wVersion = versionRequested < kHighestVersion ? versionRequested : kHighestVersion;
     data->wHighVersion = kHighestVersion;
-    std::strncpy(data->szDescription, kDescription, sizeof(data->szDescription) - 1);
-    std::strncpy(data->szSystemStatus, kSystemStatus, sizeof(data->szSystemStatus) - 1);
+    CopyBounded(data->szDescription, sizeof(data->szDescription), kDescription);
+    CopyBounded(data->szSystemStatus, sizeof(data->szSystemStatus), kSystemStatus);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/internal/gdi_handle.h"
 #include "platform/internal/meta_file_record.h"
 #include "platform/internal/qt_handles.h"
@@ -127,7 +128,7 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
     document()->rootFrame()->setFrameFormat(root);
 
     const QByteArray face = StyledTextDefaultFace().toLatin1();
-    std::strncpy(m_logFont.lfFaceName, face.constData(), LF_FACESIZE - 1);
+    CopyBounded(m_logFont.lfFaceName, LF_FACESIZE, face.constData());
     m_logFont.lfHeight = kDefaultFontHeight;
     m_insertFormat.setForeground(QColorFromColorref(m_textColor));
     SetStyleBits(0);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/controls/button.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/edit.h"
@@ -31,8 +32,8 @@ std::string WindowText(HWND control) {
     return text;
 }
 
-void CopyBounded(const std::string& text, char* buffer, int size) {
-    if (buffer && size > 0) CopyTextOut(text, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
+void CopyTextInto(char* buffer, int size, const std::string& text) {
+    if (buffer && size > 0) CopyBounded(buffer, static_cast<std::size_t>(size), text.data(), text.size());
 }
 
 std::string Bounded(const char* buffer, int size) {
@@ -123,7 +124,7 @@ void DDX_Text(CDataExchange* dx, int id, char* buffer, int size) {
     HWND control = dx->PrepareEditCtrl(id);
     if (!control) return;
     if (dx->m_bSaveAndValidate) {
-        CopyBounded(WindowText(control), buffer, size);
+        CopyTextInto(buffer, size, WindowText(control));
     } else {
         std::string text = Bounded(buffer, size);
         ::SetWindowText(control, text.c_str());
@@ -216,7 +217,7 @@ void DDX_LBString(CDataExchange* dx, int id, char* buffer, int size) {
     if (dx->Failed() || !buffer || size <= 0) return;
     std::string value = Bounded(buffer, size);
     DDX_LBString(dx, id, value);
-    if (dx->m_bSaveAndValidate && !dx->Failed()) CopyBounded(value, buffer, size);
+    if (dx->m_bSaveAndValidate && !dx->Failed()) CopyTextInto(buffer, size, value);
 }
 
 void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
@@ -236,7 +237,7 @@ void DDX_CBString(CDataExchange* dx, int id, char* buffer, int size) {
     if (dx->Failed() || !buffer || size <= 0) return;
     std::string value = Bounded(buffer, size);
     DDX_CBString(dx, id, value);
-    if (dx->m_bSaveAndValidate && !dx->Failed()) CopyBounded(value, buffer, size);
+    if (dx->m_bSaveAndValidate && !dx->Failed()) CopyTextInto(buffer, size, value);
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {

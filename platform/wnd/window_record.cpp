@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/internal/keyboard_hook.h"
 #include "platform/internal/qt_cursor.h"
 #include "platform/internal/qt_handles.h"
@@ -645,10 +646,8 @@ UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size) {
     if (index >= drop->files.size()) return 0;
     const std::string& file = drop->files[index];
     if (!buffer || size == 0) return static_cast<UINT>(file.size());
-    std::size_t copied = std::min<std::size_t>(file.size(), size - 1);
-    std::memcpy(buffer, file.data(), copied);
-    buffer[copied] = '\0';
-    return static_cast<UINT>(copied);
+    CopyBounded(buffer, size, file.data(), file.size());
+    return static_cast<UINT>(std::min<std::size_t>(file.size(), size - 1));
 }
 
 void DragFinish(HDROP drop) {

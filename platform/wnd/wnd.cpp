@@ -19,8 +19,10 @@
 #include <map>
 #include <vector>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/clock.h"
 #include "platform/internal/control_classes.h"
+#include "platform/internal/control_support.h"
 #include "platform/internal/qt_cursor.h"
 #include "platform/internal/qt_handles.h"
 #include "platform/internal/surface.h"
@@ -175,13 +177,7 @@ bool ResolveClass(const char* className, WindowClassInfo* info) {
 }
 
 LRESULT CopyText(const QString& text, WPARAM size, LPARAM buffer) {
-    char* out = reinterpret_cast<char*>(buffer);
-    if (!out || size == 0) return 0;
-    std::string bytes = AnsiFromQString(text);
-    std::size_t copied = std::min<std::size_t>(bytes.size(), size - 1);
-    std::memcpy(out, bytes.data(), copied);
-    out[copied] = '\0';
-    return static_cast<LRESULT>(copied);
+    return control_support::CopyTextOut(AnsiFromQString(text), size, buffer);
 }
 
 /// A widget's text: its "text" property when it has one (labels, buttons, line edits), else

@@ -1,8 +1,8 @@
 // What the room protocol engine sends: the login, typed lines, raw text and the logout; and the
 // telnet answers to the server's option requests.
+#include "platform/app/bounded_copy.h"
 #include "protocol/string_list.h"
 #include "tests/protocol/room_protocol_fixture.h"
-#include "views/bounded_text.h"
 #include "views/text_types.h"
 
 namespace {

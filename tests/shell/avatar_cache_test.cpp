@@ -13,8 +13,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/app/bounded_copy.h"
 #include "tests/shell/avatar_fixture.h"
-#include "views/bounded_text.h"
 
 namespace chat_dlg_test {
 namespace {

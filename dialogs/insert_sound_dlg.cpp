@@ -12,13 +12,12 @@
 #include "platform/wnd/data_exchange.h"
 #include "res/small_dialog_templates.h"
 #include "shell/chat_state.h"
+#include "shell/settings_names.h"
 #include "views/chat_input.h"
 #include "views/sound_name.h"
 
 namespace {
 
-constexpr char kMainSection[] = "Main";
-constexpr char kInstallPathEntry[] = "InstallPath";
 constexpr char kSoundPattern[] = "*.wav";
 constexpr char kWaveExtension[] = ".wav";
 

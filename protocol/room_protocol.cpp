@@ -17,6 +17,7 @@
 #include "protocol/string_list.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
+#include "shell/settings_names.h"
 #include "views/avatar_cache.h"
 #include "views/pg_edit.h"
 #include "views/sound_name.h"
@@ -111,8 +112,6 @@ constexpr AnsiColor kAnsiColors[kAnsiLastColor - kAnsiFirstColor + 1] = {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // ---- sounds ----
-constexpr char kMainSection[] = "Main";
-constexpr char kInstallPathEntry[] = "InstallPath";
 constexpr char kSoundsFolder[] = "/sounds/";
 constexpr char kWaveExtension[] = ".wav";
 /// A sound's path holds at most 127 characters.

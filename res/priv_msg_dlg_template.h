@@ -1,15 +1,7 @@
 #pragma once
-// The private-message dialog's template and control numbers.
+// The private-message dialog's template (its numbers are in res/resource_ids.h).
 
-#include "platform/wnd/win_types.h"
-
-inline constexpr UINT IDD_PRIV_MSG = 130;
-
-enum : int {
-    IDC_PRIVMSG_TEXT = 1009,
-    IDC_PRIVMSG_RECIPIENTS = 1091,
-    IDC_PRIVMSG_ALWAYS_VISIBLE = 1092,
-};
+#include "res/resource_ids.h"
 
 /// Registers template 130 with the platform (RegisterChatResources calls it).
 void RegisterPrivMsgDlgTemplate();

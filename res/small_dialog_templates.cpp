@@ -26,8 +26,6 @@ constexpr short kButtonWidth = 50;
 constexpr short kButtonHeight = 14;
 constexpr short kEditHeight = 12;
 
-const char* const kAppIcon = "140";
-
 const DialogItem kOpenUrlItems[] = {
     {-1, "STATIC", kLabel, 0, "URL:", 7, 9, 18, 8},
     {IDC_URL_EDIT, "EDIT", kLineEdit, 0, "", 28, 7, 191, kEditHeight},
@@ -77,7 +75,7 @@ const DialogItem kSendFileItems[] = {
 };
 
 const DialogItem kAboutItems[] = {
-    {-1, "STATIC", kChild | SS_ICON, 0, kAppIcon, 7, 7, 21, 20},
+    {-1, "STATIC", kChild | SS_ICON, 0, IDI_APP_NAME, 7, 7, 21, 20},
     {IDC_ABOUT_VERSION, "STATIC", kLabel | SS_NOPREFIX, 0, "", 40, 12, 170, 20},
     {IDOK, "BUTTON", kDefaultButton, 0, "OK", 160, 53, kButtonWidth, kButtonHeight},
 };

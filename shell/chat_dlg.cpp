@@ -33,6 +33,7 @@
 #include "shell/chat_document.h"
 #include "shell/chat_state.h"
 #include "shell/main_menu.h"
+#include "shell/settings_names.h"
 #include "shell/transfer_notify.h"
 #include "views/avatar_cache.h"
 #include "views/text_types.h"
@@ -42,8 +43,6 @@ namespace {
 
 // ---- settings ----
 
-constexpr char kMainSection[] = "Main";
-constexpr char kInstallPathEntry[] = "InstallPath";
 constexpr char kCacheFolder[] = "/cache";
 constexpr char kYes[] = "Yes";
 constexpr char kNo[] = "No";
@@ -87,11 +86,6 @@ constexpr char kDefaultPort[] = "6667";
 
 // ---- resources and sizes ----
 
-constexpr UINT kHandCursorId = 148;
-constexpr UINT kBandStripId = 219;
-constexpr UINT kNormalStripId = 182;
-constexpr UINT kPressedStripId = 180;
-constexpr UINT kHotStripId = 181;
 constexpr int kStripWidth = 336;
 constexpr int kBandHeight = 24;
 constexpr int kButtonHeight = 24;
@@ -276,8 +270,6 @@ constexpr int kToolIds[] = {
 /// The notification code of a command that comes from an accelerator key.
 constexpr WORD kAcceleratorCode = 1;
 
-constexpr UINT ID_REQUEST_EMOTIONS = 32831;
-
 /// An Alt+letter and the command it posts.
 struct HookKey {
     UINT key;
@@ -286,7 +278,7 @@ struct HookKey {
 };
 
 constexpr HookKey kHookKeys[] = {
-    {'A', ID_REQUEST_EMOTIONS, false},           {'E', CChatDlg::ID_TOGGLE_EMOTION_LIST, false},
+    {'A', CChatDlg::ID_EMOTIONS, false},         {'E', CChatDlg::ID_TOGGLE_EMOTION_LIST, false},
     {'G', CChatDlg::ID_URL_BUTTON, false},       {'M', CChatDlg::ID_MESSAGE_BUTTON, false},
     {'N', CChatDlg::ID_TOGGLE_NAME_LIST, false}, {'R', CChatInput::ID_INSERT_URL, true},
     {'S', CChatInput::ID_INSERT_SOUND, true},
@@ -346,7 +338,7 @@ void CChatDlg::CreateCacheDirectory() {
 }
 
 void CChatDlg::RegisterTickerClass() {
-    m_state->m_cursor = LoadCursor(AfxGetInstanceHandle(), kHandCursorId);
+    m_state->m_cursor = LoadCursor(AfxGetInstanceHandle(), IDC_HANDCURSOR);
     // No background brush: the idle ticker paints nothing of its own, so the band and the status
     // text under it stay visible until a message scrolls over them.
     m_tickerClassName = AfxRegisterWndClass(kTickerClassStyle, m_state->m_cursor, kWhite, FALSE);
@@ -406,10 +398,10 @@ BOOL CChatDlg::OnInitDialog() {
     DragAcceptFiles(TRUE);
     InstallKeyboardHook();
 
-    g_bandStrip->LoadBitmap(kBandStripId);
-    CStripButton::s_normalStrip->LoadBitmap(kNormalStripId);
-    CStripButton::s_pressedStrip->LoadBitmap(kPressedStripId);
-    CStripButton::s_hotStrip->LoadBitmap(kHotStripId);
+    g_bandStrip->LoadBitmap(IDB_BAND_STRIP);
+    CStripButton::s_normalStrip->LoadBitmap(IDB_NORMAL_STRIP);
+    CStripButton::s_pressedStrip->LoadBitmap(IDB_PRESSED_STRIP);
+    CStripButton::s_hotStrip->LoadBitmap(IDB_HOT_STRIP);
 
     SubclassPictureButtons();
     TakeTemplateRects();

@@ -16,6 +16,7 @@
 #include "protocol/chat_socket.h"
 #include "protocol/irc_protocol.h"
 #include "protocol/room_protocol.h"
+#include "res/resource_ids.h"
 #include "views/chat_input.h"
 #include "views/emotion_list_box.h"
 #include "views/pg_edit.h"
@@ -33,32 +34,8 @@ inline const UINT_PTR CHAT_TIMER_ID = reinterpret_cast<UINT_PTR>(AfxGetInstanceH
 
 class CChatDlg : public CDialog {
 public:
-    /// Commands of the picture buttons and the list toggles; the keyboard hook and the popup menu
-    /// issue the same ids.
-    enum : UINT {
-        ID_LOGO_BUTTON = 1040,
-        ID_TOGGLE_NAME_LIST = 1041,
-        ID_TOGGLE_EMOTION_LIST = 1042,
-        ID_MESSAGE_BUTTON = 1043,
-        ID_HELP_BUTTON = 1046,
-        ID_URL_BUTTON = 1047,
-        ID_ASK_BUTTON = 1048,
-        ID_MAP_BUTTON = 1049,
-        ID_MENU_BUTTON = 1050,
-        ID_PREFERENCES = 101,
-        ID_PLAY_SOUNDS = 105,
-        ID_SMART_SCROLL = 106,
-        ID_WHOS_ONLINE = 107,
-        ID_ABOUT = 108,
-        ID_PRIVATE_ROOM = 109,
-        ID_GO_TO_USER = 110,
-        ID_ADMINISTER_SERVER = 112,
-        ID_BUDDIES = 113,
-        ID_SHOW_MOVEMENT = 114,
-        ID_CHAT_MONITOR = 32821,
-        ID_EMOTIONS = 32831,
-        ID_HELP_COMMAND = 57670,
-    };
+    /// The commands of the picture buttons, the list toggles, the keyboard hook and the popup menu.
+    using enum ChatCommand;
 
     /// Constructs the window's members, reads its settings and creates the modeless dialog on the
     /// template with the given parent.

@@ -8,6 +8,7 @@
 #include "platform/wnd/menu.h"
 #include "protocol/chat_protocol.h"
 #include "protocol/file_transfer.h"
+#include "res/resource_ids.h"
 #include "shell/chat_state.h"
 #include "views/emotion_list_box.h"
 #include "views/user_list_box.h"
@@ -17,37 +18,6 @@ namespace {
 // Working texts of the menu: a selected name, an emotion and each item's text.
 constexpr int kMenuTextSize = 256;
 constexpr int kAuditorium = 1;
-
-// Command ids of the items (the picture-button ids are shared with the band).
-enum : unsigned {
-    ID_PREFERENCES = 101,
-    ID_PLAY_SOUNDS = 105,
-    ID_SMART_SCROLL = 106,
-    ID_WHOS_ONLINE = 107,
-    ID_ABOUT = 108,
-    ID_PRIVATE_ROOM = 109,
-    ID_GO_TO_USER = 110,
-    ID_ADMINISTER = 112,
-    ID_BUDDIES = 113,
-    ID_SHOW_MOVEMENT = 114,
-    ID_TOGGLE_NAME_LIST = 1041,
-    ID_TOGGLE_EMOTION_LIST = 1042,
-    ID_PRIVATE_MESSAGE = 1043,
-    ID_OPEN_URL = 1047,
-    ID_SUBMIT_QUESTION = 1048,
-    ID_SHOW_MAP = 1049,
-    ID_WHO_IS = 32774,
-    ID_IGNORE = 32776,
-    ID_ALLOW = 32777,
-    ID_FOLLOW = 32803,
-    ID_STOP_FOLLOWING = 32812,
-    ID_EMOTION_AT = 32814,
-    ID_CHAT_MONITOR = 32821,
-    ID_SEND_FILE = 32829,
-    ID_EMOTIONS = 32831,
-    ID_CANCEL_TRANSFER = 32832,
-    ID_HELP = 57670,
-};
 
 UINT Grayed(bool grayed) {
     return grayed ? MF_GRAYED : MF_ENABLED;
@@ -107,9 +77,9 @@ void BuildCommands(CMenu& menu, const ChatState& state) {
     const bool noVersion = state.m_serverVersion[0] == '\0';
     menu.AppendMenu(MF_STRING, ID_WHOS_ONLINE, "Who's online");
     menu.AppendMenu(MF_STRING | Grayed(noVersion), ID_PRIVATE_ROOM, "Create Private Room");
-    menu.AppendMenu(MF_STRING | Grayed(state.m_isAuditorium != kAuditorium), ID_SUBMIT_QUESTION,
+    menu.AppendMenu(MF_STRING | Grayed(state.m_isAuditorium != kAuditorium), ID_ASK_BUTTON,
                     "Submit Question...");
-    if (state.m_isAdmin) menu.AppendMenu(MF_STRING, ID_ADMINISTER, "Administer Server");
+    if (state.m_isAdmin) menu.AppendMenu(MF_STRING, ID_ADMINISTER_SERVER, "Administer Server");
 }
 
 void AddExits(CMenu& menu, CChatProtocol* protocol) {
@@ -125,8 +95,8 @@ void AddExits(CMenu& menu, CChatProtocol* protocol) {
 
 void BuildNavigate(CMenu& menu, const ChatState& state) {
     const bool noVersion = state.m_serverVersion[0] == '\0';
-    menu.AppendMenu(MF_STRING, ID_OPEN_URL, "Open URL...");
-    AddFormatted(menu, Grayed(noVersion), ID_SHOW_MAP, "Show map of %s", state.m_title);
+    menu.AppendMenu(MF_STRING, ID_URL_BUTTON, "Open URL...");
+    AddFormatted(menu, Grayed(noVersion), ID_MAP_BUTTON, "Show map of %s", state.m_title);
     menu.AppendMenu(MF_STRING | Grayed(noVersion), ID_GO_TO_USER, "Goto User...");
     AddExits(menu, state.m_protocol);
 }
@@ -134,11 +104,11 @@ void BuildNavigate(CMenu& menu, const ChatState& state) {
 void AddMessageAndWhoIs(CMenu& menu, const Selection& selection) {
     const bool noName = selection.name[0] == '\0';
     if (selection.several) {
-        menu.AppendMenu(MF_STRING, ID_PRIVATE_MESSAGE, "Send private message to selected...");
+        menu.AppendMenu(MF_STRING, ID_MESSAGE_BUTTON, "Send private message to selected...");
         menu.AppendMenu(MF_STRING | MF_GRAYED, ID_WHO_IS, "Who is this person...");
         return;
     }
-    AddFormatted(menu, Grayed(noName), ID_PRIVATE_MESSAGE, "Send private message to %s...", selection.name);
+    AddFormatted(menu, Grayed(noName), ID_MESSAGE_BUTTON, "Send private message to %s...", selection.name);
     AddFormatted(menu, Grayed(noName), ID_WHO_IS, "Who is %s...", selection.name);
 }
 
@@ -232,6 +202,6 @@ void BuildMainMenu(CMenu& menu) {
     menu.AppendMenu(MF_STRING, ID_BUDDIES, "Buddies...");
     AddSubmenu(menu, "Options", [&](CMenu& sub) { BuildOptions(sub, state); });
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, ID_HELP, "Help");
+    menu.AppendMenu(MF_STRING, ID_HELP_COMMAND, "Help");
     menu.AppendMenu(MF_STRING, ID_ABOUT, "About zelto");
 }

@@ -15,6 +15,7 @@
 #include "platform/app/win_app.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
+#include "shell/settings_names.h"
 #include "views/gif_reader.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr int kMinimumBudget = 200000;
 constexpr int kPercentUsed = 90;
 constexpr int kPercent = 100;
 
-constexpr char kMainSection[] = "Main";
 constexpr char kMaxCacheEntry[] = "Max Cache";
 constexpr char kGifPattern[] = "*.GIF";
 constexpr char kTempPrefix[] = "QOV";

@@ -12,6 +12,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/palette.h"
+#include "res/resource_ids.h"
 
 class CGifReader;
 
@@ -26,7 +27,7 @@ inline constexpr char AVATAR_DEFAULT_KEY[] = "$$@#DFLT.IMG";
 /// The index file in the cache directory.
 inline constexpr char AVATAR_INDEX_NAME[] = "VESK.IDX";
 /// The default picture: bitmap resource 192, 32 by 32.
-inline constexpr unsigned AVATAR_DEFAULT_BITMAP_ID = 192;
+inline constexpr unsigned AVATAR_DEFAULT_BITMAP_ID = IDB_DEFAULT_AVATAR;
 
 /// One record of the index file: 172 bytes, no header, no trailer.
 inline constexpr std::size_t INDEX_KEY_SIZE = 150;

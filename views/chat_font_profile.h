@@ -2,8 +2,10 @@
 // The chat font's profile values, shared by the display and the input line (the display's font
 // command writes them).
 
+#include "shell/settings_names.h"
+
 /// The section of the chat font's values.
-inline constexpr char kChatFontSection[] = "Main";
+inline constexpr const char* kChatFontSection = kMainSection;
 /// The font size in twentieths of a point, as text.
 inline constexpr char kChatFontSizeEntry[] = "Font Size";
 inline constexpr char kChatFontFamilyEntry[] = "Font Family";

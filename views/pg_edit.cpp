@@ -13,6 +13,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/meta_file_dc.h"
 #include "platform/wnd/cursor.h"
+#include "res/resource_ids.h"
 #include "shell/chat_state.h"
 #include "views/chat_font_profile.h"
 #include "views/text_types.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr char kWindowClass[] = "paige";
 constexpr char kDefaultFace[] = "Times New Roman";
 /// The pointing-hand cursor resource.
-constexpr UINT IDC_HANDCURSOR = 148;
 constexpr char kMonitorSound[] = "MONITORSOUND";
 constexpr char kMonitorEntry[] = "Monitor";
 

@@ -13,16 +13,13 @@
 #include "protocol/chat_socket.h"
 #include "protocol/file_transfer.h"
 #include "res/priv_msg_dlg_template.h"
+#include "res/resource_ids.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
 #include "views/chat_input.h"
 #include "views/emotion_list_box.h"
 
 namespace {
-
-constexpr UINT kFollowingIconId = 217;
-constexpr UINT kFollowsMeIconId = 216;
-constexpr UINT kSelfIconId = 158;
 
 /// Rows are at least this high, whatever the font.
 constexpr int kMinRowHeight = 15;
@@ -63,9 +60,9 @@ UINT GrayedWhen(bool condition) {
 }  // namespace
 
 CUserListBox::CUserListBox() {
-    m_followingIcon.LoadBitmap(kFollowingIconId);
-    m_followsMeIcon.LoadBitmap(kFollowsMeIconId);
-    m_selfIcon.LoadBitmap(kSelfIconId);
+    m_followingIcon.LoadBitmap(IDB_FOLLOWING_MARK);
+    m_followsMeIcon.LoadBitmap(IDB_FOLLOWS_ME_MARK);
+    m_selfIcon.LoadBitmap(IDB_SELF_MARK);
 }
 
 CUserListBox::~CUserListBox() {

@@ -7,14 +7,11 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "res/resource_ids.h"
 #include "tests/views/strip_button_fixture.h"
 
 namespace strip_test {
 namespace {
-
-constexpr UINT kNormalStripId = 182;
-constexpr UINT kPressedStripId = 180;
-constexpr UINT kHotStripId = 181;
 
 void SaveShot(QWidget* widget, const char* name) {
     const char* dir = std::getenv("ZELTO_SCREENSHOT_DIR");
@@ -38,9 +35,9 @@ COLORREF ShownPixel(const CWnd& wnd, int x, int y) {
 
 TEST(StripButtonBand, DrawsTheModulesStrips) {
     CBitmap normal, pressed, hot;
-    ASSERT_TRUE(normal.LoadBitmap(kNormalStripId));
-    ASSERT_TRUE(pressed.LoadBitmap(kPressedStripId));
-    ASSERT_TRUE(hot.LoadBitmap(kHotStripId));
+    ASSERT_TRUE(normal.LoadBitmap(IDB_NORMAL_STRIP));
+    ASSERT_TRUE(pressed.LoadBitmap(IDB_PRESSED_STRIP));
+    ASSERT_TRUE(hot.LoadBitmap(IDB_HOT_STRIP));
     CStripButton::s_normalStrip = &normal;
     CStripButton::s_pressedStrip = &pressed;
     CStripButton::s_hotStrip = &hot;

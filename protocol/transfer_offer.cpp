@@ -57,3 +57,19 @@ BOOL ReadTransferOffer(std::span<const std::uint8_t> payload, TransferOffer* off
     CopyBounded(offer->info, sizeof(offer->info), text + nameLength, infoLength);
     return TRUE;
 }
+
+void GetSafeTransferName(const char* offered, char* target, std::size_t size) {
+    if (size == 0) return;
+    const char* name = offered ? offered : "";
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') name = c + 1;
+    }
+    std::size_t kept = 0;
+    for (const char* c = name; *c != '\0' && kept < size - 1; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || byte == 0x7f) continue;  // no control bytes in a file name
+        target[kept++] = *c;
+    }
+    target[kept] = '\0';
+    if (std::strcmp(target, ".") == 0 || std::strcmp(target, "..") == 0) target[0] = '\0';
+}

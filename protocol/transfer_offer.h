@@ -38,3 +38,6 @@ std::size_t BuildTransferOffer(TransferPacket packet, const char* path, const ch
 /// Reads an offer from a packet's payload. FALSE (the offer untouched) when the payload is shorter
 /// than the four fields or than the name and sender text it announces.
 BOOL ReadTransferOffer(std::span<const std::uint8_t> payload, TransferOffer* offer);
+/// The offered name as it may be proposed for saving: the part after the last "/" or "\", without
+/// control bytes, and "" when that leaves "." or "..". At most size - 1 bytes and a NUL.
+void GetSafeTransferName(const char* offered, char* target, std::size_t size);

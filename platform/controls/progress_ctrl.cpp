@@ -77,7 +77,8 @@ bool ProgressProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, L
     if (!bar) return false;
     switch (message) {
         case PBM_SETRANGE:
-            *result = bar->SetRange(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            // the two 16-bit limits are unsigned, as the message's documentation has them
+            *result = bar->SetRange(static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam)));
             return true;
         case PBM_SETRANGE32:
             *result = bar->SetRange(static_cast<int>(wParam), static_cast<int>(lParam));

@@ -7,6 +7,7 @@
 #include "protocol/file_transfer.h"
 #include "shell/chat_document.h"
 #include "shell/transfer_notify.h"
+#include "tests/peers/net_namespace.h"
 #include "tests/shell/chat_connection_fixture.h"
 #include "views/ticker_wnd.h"
 
@@ -136,6 +137,10 @@ TEST(ChatDocument, OnlyTheExactTypeWordSelectsTheRoomProtocol) {
 class ChatWindowDocument : public ChatConnectionTest {
 protected:
     void SetUp() override {
+        // the listener's fixed ports (6667 + 30 among them) meet no other program in a network of
+        // the test's own; without one they may be taken, rarely
+        static const bool isolated = peers::IsolateNetwork();
+        (void)isolated;
         ChatConnectionTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(OpenWindow(640, 400));
         state = GetChatState();

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/wnd/message_box.h"
 #include "protocol/event_queue.h"
 #include "protocol/transfer_file.h"
 #include "protocol/transfer_header.h"
 #include "protocol/transfer_offer.h"
 #include "protocol/transfer_socket.h"
-#include "views/bounded_text.h"
 
 namespace {
 
@@ -722,12 +722,6 @@ int RunFileTransferEvent() {
 int GetFileTransferEventCount() {
     return g_queue ? g_queue->GetCount() : 0;
 }
-
-int SendFileToPeer(const char*, int, const char*, const char*) {
-    return 0;
-}
-
-void CancelFileTransfer() {}
 
 int IsFileTransferSending() {
     return g_sending;

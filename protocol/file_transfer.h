@@ -99,12 +99,6 @@ int RunFileTransferEvent();
 /// The number of events waiting in the engine's queue.
 int GetFileTransferEventCount();
 
-/// Sends the file at path to the peer's listener at address and port, with info (the sender) in
-/// the offer. For now the engine cannot send and refuses: 0.
-int SendFileToPeer(const char* address, int port, const char* path, const char* info);
-/// Ends a running transfer; nothing while none runs (and none can run yet).
-void CancelFileTransfer();
-
 /// The engine's state that other parts read.
 int IsFileTransferSending();
 int IsFileTransferReceiving();

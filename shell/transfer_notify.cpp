@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/wnd/file_dialog.h"
 #include "platform/wnd/message_box.h"
 #include "protocol/file_transfer.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tests/peers/event_wait.h"
+#include "tests/support/event_wait.h"
 
 namespace peers {
 
@@ -68,7 +68,7 @@ bool TransferPeer::Listen(quint16 port) {
 }
 
 bool TransferPeer::WaitConnection() {
-    if (!RunEventsUntil([&] { return m_server.hasPendingConnections(); })) return false;
+    if (!testsupport::WaitUntil([&] { return m_server.hasPendingConnections(); })) return false;
     m_socket.reset(m_server.nextPendingConnection());
     m_socket->setParent(nullptr);
     m_buffer.clear();
@@ -79,7 +79,7 @@ bool TransferPeer::WaitConnection() {
 bool TransferPeer::Connect(quint16 port, const QHostAddress& address) {
     m_socket = std::make_unique<QTcpSocket>();
     m_socket->connectToHost(address, port);
-    return RunEventsUntil([&] {
+    return testsupport::WaitUntil([&] {
                return m_socket->state() == QAbstractSocket::ConnectedState ||
                       m_socket->state() == QAbstractSocket::UnconnectedState;
            }) &&
@@ -112,7 +112,7 @@ bool TransferPeer::TakePacket(TransferPeerPacket* packet) {
 
 bool TransferPeer::Next(TransferPeerPacket* packet, int timeoutMs) {
     bool taken = false;
-    RunEventsUntil(
+    testsupport::WaitUntil(
         [&] {
             Collect();
             taken = TakePacket(packet);
@@ -123,7 +123,7 @@ bool TransferPeer::Next(TransferPeerPacket* packet, int timeoutMs) {
 }
 
 bool TransferPeer::WaitClosed(int timeoutMs) {
-    return RunEventsUntil(
+    return testsupport::WaitUntil(
         [&] {
             Collect();
             return m_closed;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "protocol/file_transfer.h"
-#include "tests/peers/event_wait.h"
 #include "tests/peers/net_namespace.h"
 #include "tests/peers/transfer_peer.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/temp_home.h"
 
 namespace transfer_test {
@@ -146,13 +146,13 @@ protected:
     }
 
     /// Waits (bounded) until the engine has reported the end of a transfer; its stop code, or -1.
-    int WaitEnd(int timeoutMs = peers::kEventWaitMs) {
+    int WaitEnd(int timeoutMs = testsupport::kWaitMs) {
         const auto ended = [&] {
             for (const Event& e : Script().events)
                 if (e.event == TRANSFER_NOTIFY_ENDED) return true;
             return false;
         };
-        if (!peers::RunEventsUntil(ended, timeoutMs)) return -1;
+        if (!testsupport::WaitUntil(ended, timeoutMs)) return -1;
         for (const Event& e : Script().events)
             if (e.event == TRANSFER_NOTIFY_ENDED) return static_cast<int>(e.n);
         return -1;

@@ -353,7 +353,7 @@ TEST_F(TransferReceive, AnUnknownControlPacketGetsNoAnswer) {
         ASSERT_TRUE(sender.Next(&grant));
         sender.Send(wire::Packet(type));
         // once read, nothing is queued but the idle event: the transfer waits for a cancel
-        ASSERT_TRUE(peers::RunEventsUntil([] { return GetFileTransferEventCount() == 1; }));
+        ASSERT_TRUE(testsupport::WaitUntil([] { return GetFileTransferEventCount() == 1; }));
         EXPECT_TRUE(IsFileTransferReceiving());
         EXPECT_EQ(sender.Pending(), 0);
         CancelFileTransfer();

@@ -11,9 +11,9 @@
 #include "protocol/file_transfer.h"
 #include "tests/peers/net_namespace.h"
 #include "tests/peers/transfer_peer.h"
-#include "tests/platform/modal_answerer.h"
 #include "tests/shell/chat_connection_fixture.h"
 #include "tests/shell/chat_dlg_fixture.h"
+#include "tests/support/modal_answerer.h"
 
 namespace chat_dlg_test {
 namespace {

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/controls/combo_box.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/list_box.h"
+#include "platform/internal/activation.h"
 #include "platform/internal/control_classes.h"
 #include "platform/internal/control_support.h"
 #include "platform/internal/qt_handles.h"
@@ -155,6 +157,23 @@ void AddInitialEntries(HWND control, const char* kind, const char* text) {
     }
 }
 
+/// Where a pop-up dialog of a (client) size opens: centred over a window (or the screen without
+/// one), else at its template place from the window's client corner. A centred dialog, whose
+/// frame is taken to be like the window's, stays on the screen.
+QPoint PopupOrigin(const QWidget* over, QPoint templatePlace, QSize size, bool centred) {
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect desk = screen ? screen->availableGeometry() : QRect();
+    if (!centred) return templatePlace + (over ? over->geometry().topLeft() : desk.topLeft());
+    const QRect area = over ? over->frameGeometry() : desk;
+    const QSize outer = over ? size + (over->frameGeometry().size() - over->geometry().size()) : size;
+    QPoint origin(area.left() + (area.width() - outer.width()) / 2,
+                  area.top() + (area.height() - outer.height()) / 2);
+    if (desk.isEmpty()) return origin;
+    origin.setX(std::max(desk.left(), std::min(origin.x(), desk.right() + 1 - outer.width())));
+    origin.setY(std::max(desk.top(), std::min(origin.y(), desk.bottom() + 1 - outer.height())));
+    return origin;
+}
+
 bool HasInitialList(const char* kind) {
     return SameClass(kind, "COMBOBOX") || SameClass(kind, "LISTBOX");
 }
@@ -251,26 +270,27 @@ void CDialog::EndDialog(int result) {
 }
 
 BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* parent) {
-    // 1. the dialog's box in pixels: a child at its place in the parent, a pop-up centred over
-    // its owner (DS_CENTER) or at its place from the owner's corner
+    // 1. the dialog's box in pixels: a child at its place in the parent; a pop-up with an owner
+    // centred over it (DS_CENTER) or at its place from the owner's corner; a pop-up without one
+    // centred over the application's active window, which it then belongs to for the desktop
     m_baseUnits = BaseUnitsOf(dialogTemplate.fontName, dialogTemplate.fontSize);
     const int width = MulDiv(dialogTemplate.cx, m_baseUnits.cx, kUnitsPerBaseX);
     const int height = MulDiv(dialogTemplate.cy, m_baseUnits.cy, kUnitsPerBaseY);
     QPoint origin(MulDiv(dialogTemplate.x, m_baseUnits.cx, kUnitsPerBaseX),
                   MulDiv(dialogTemplate.y, m_baseUnits.cy, kUnitsPerBaseY));
     const DWORD style = dialogTemplate.style & ~WS_VISIBLE;
+    QWidget* openedOver = nullptr;
     if (!(style & WS_CHILD)) {
         QWidget* owner =
             parent && parent->GetSafeHwnd() ? WidgetFromHwnd(parent->GetSafeHwnd())->window() : nullptr;
-        QRect area = owner ? owner->geometry() : QGuiApplication::primaryScreen()->availableGeometry();
-        if (dialogTemplate.style & DS_CENTER)
-            origin = area.center() - QPoint(width / 2, height / 2);
-        else
-            origin += area.topLeft();
+        if (!owner) openedOver = ActiveTopLevel();
+        origin = PopupOrigin(owner ? owner : openedOver, origin, QSize(width, height),
+                             !owner || (dialogTemplate.style & DS_CENTER));
     }
     CRect rect(origin.x(), origin.y(), origin.x() + width, origin.y() + height);
     if (!CreateEx(dialogTemplate.exStyle, kDialogClass, dialogTemplate.caption, style, rect, parent, 0))
         return FALSE;
+    if (openedOver) SetTransientParent(WidgetFromHwnd(m_hWnd), openedOver);
 
     // 2. the template's font for the dialog and each of its controls
     m_font.DeleteObject();
@@ -317,8 +337,7 @@ void CDialog::ShowAndFocus() {
     QWidget* focus = widget->focusWidget();
     ::ShowWindow(m_hWnd, SW_SHOW);
     if (!widget->isWindow()) return;
-    widget->raise();
-    widget->activateWindow();
+    ActivateTopLevel(widget);
     // the focus given while the dialog was hidden goes to its control now
     if (focus && widget->isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
 }

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <vector>
 
 #include "platform/app/win_app.h"
+#include "platform/internal/activation.h"
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/message_pump.h"
 
@@ -101,6 +103,9 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOf(type));
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // a box without an owner opens over the application's active window and belongs to it
+    QPointer<QWidget> over = parent ? parent : ActiveTopLevel();
+    if (!parent && over) SetTransientParent(&box, over);
 
     // 1. the buttons of the set, in order; the default one by MB_DEFBUTTONn
     const ButtonSet& set = FindButtonSet(type);
@@ -124,6 +129,9 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     QObject::connect(&box, &QDialog::finished, [&finished] { finished = true; });
     box.show();
     RunModalLoop([&finished] { return finished; });
+    // the keyboard goes back to the window the box was over
+    QWidget* active = ActiveTopLevel();
+    if (over && (!active || active == &box)) ActivateTopLevel(over);
 
     // 3. the result is the pressed button's id; a box closed another way gives the escape result
     for (const auto& [button, result] : buttons) {

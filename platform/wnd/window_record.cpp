@@ -500,12 +500,16 @@ bool WindowRecord::OnKey(QEvent* event) {
     }
     bool defaulted = true;
     if (vk) defaulted = SendEventMessage(self, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, flags).defaulted;
+    // Alt with a character key makes a system character (the menu's business), which no control
+    // types; Ctrl+Alt is the key for a third character of a key on many keyboards, typed as usual.
+    const bool system = alt && !(key->modifiers() & Qt::ControlModifier);
     const QByteArray text = key->text().toLatin1();
     for (char ch : text) {
         if (Find(self) != this) return true;
         const UINT code = static_cast<unsigned char>(ch);
-        defaulted = SendEventMessage(self, alt ? WM_SYSCHAR : WM_CHAR, code, flags).defaulted && defaulted;
+        defaulted = SendEventMessage(self, system ? WM_SYSCHAR : WM_CHAR, code, flags).defaulted && defaulted;
     }
+    if (system && !text.isEmpty()) return true;
     return Find(self) != this || !defaulted;
 }
 

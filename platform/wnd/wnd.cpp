@@ -21,6 +21,7 @@
 
 #include "platform/app/bounded_copy.h"
 #include "platform/app/clock.h"
+#include "platform/internal/activation.h"
 #include "platform/internal/control_classes.h"
 #include "platform/internal/control_support.h"
 #include "platform/internal/qt_cursor.h"
@@ -348,6 +349,7 @@ BOOL DestroyWindow(HWND hWnd) {
     WindowRecord* record = WindowRecord::Find(hWnd);
     if (!record || record->destroying) return FALSE;
     record->destroying = true;
+    if (QWidget* widget = record->widget(); widget && widget->isWindow()) HandOnActivation(widget);
     ::SendMessage(hWnd, WM_DESTROY, 0, 0);
     for (WindowRecord* child : ChildWindows(hWnd)) {
         if (WindowRecord::Find(child->hwnd()) == child) ::DestroyWindow(child->hwnd());
@@ -1052,17 +1054,27 @@ BOOL IsWindow(HWND hWnd) {
     return WindowRecord::Find(hWnd) ? TRUE : FALSE;
 }
 
+// The focus is the focused window of the active window: NULL while no window of the application
+// is active, the window itself when none of its children has the focus.
 HWND GetFocus() {
+    QWidget* active = ActiveTopLevel();
+    if (!active) return nullptr;
     QWidget* focus = QApplication::focusWidget();
-    if (!focus) return nullptr;
+    if (!focus || focus->window() != active) focus = active->focusWidget();
+    if (!focus) focus = active;
     WindowRecord* record = WindowRecord::Nearest(focus);
     if (!record) record = WindowRecord::Ensure(focus);
     return record->hwnd();
 }
 
+// The focus goes to a window of an inactive top-level window by activating that window first.
 HWND SetFocus(HWND hWnd) {
     HWND previous = GetFocus();
-    if (QWidget* widget = LiveWidget(hWnd)) widget->setFocus(Qt::OtherFocusReason);
+    QWidget* widget = LiveWidget(hWnd);
+    if (!widget) return previous;
+    QWidget* top = widget->window();
+    if (ActiveTopLevel() != top) ActivateTopLevel(top);
+    widget->setFocus(Qt::OtherFocusReason);
     return previous;
 }
 
@@ -1134,6 +1146,7 @@ BOOL ShowWindow(HWND hWnd, int cmdShow) {
     const BOOL wasVisible = widget->isHidden() ? FALSE : TRUE;
     switch (cmdShow) {
         case SW_HIDE:
+            if (widget->isWindow()) HandOnActivation(widget);
             widget->hide();
             break;
         case SW_SHOWMINIMIZED:
@@ -1197,7 +1210,7 @@ DWORD GetTickCount() {
 }
 
 HWND GetActiveWindow() {
-    QWidget* active = QApplication::activeWindow();
+    QWidget* active = ActiveTopLevel();
     if (!active) return nullptr;
     return WindowRecord::Ensure(active)->hwnd();
 }

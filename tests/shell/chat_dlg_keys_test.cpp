@@ -127,9 +127,9 @@ TEST_F(ChatWindowKeys, KeypadFunctionAndPlainKeysAreNeverCommands) {
         EXPECT_EQ(QueuedCommand(dlg()->m_inputLine), 0u) << row.name;
     }
     QApplication::processEvents();
-    // the keys the hook leaves alone reach the input line (Alt+B and g type their letters)
-    EXPECT_NE(dlg()->m_inputLine.GetWindowText().find("bg"), std::string::npos)
-        << dlg()->m_inputLine.GetWindowText();
+    // the keys the hook leaves alone reach the input line: g types its letter; Alt with a
+    // character key (Alt+B, Alt+keypad 1) is a system character, which no control types
+    EXPECT_EQ(dlg()->m_inputLine.GetWindowText(), "g");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -721,6 +722,20 @@ bool CStyledTextCtrl::event(QEvent* event) {
 bool CStyledTextCtrl::viewportEvent(QEvent* event) {
     CloseInsertBatch();
     return QTextEdit::viewportEvent(event);
+}
+
+// A view that showed the end of the text shows its end at the new size too: narrower, the lines
+// wrap anew and the text grows; lower, fewer lines fit. The whole text is laid out for the new
+// size first (Qt would finish it step by step later) so that the end is the real one.
+void CStyledTextCtrl::resizeEvent(QResizeEvent* event) {
+    CloseInsertBatch();
+    QScrollBar* bar = verticalScrollBar();
+    const bool showedEnd = bar->value() >= bar->maximum();
+    QTextEdit::resizeEvent(event);
+    if (!showedEnd) return;
+    const QSizeF laidOut = document()->documentLayout()->documentSize();
+    bar->setRange(0, std::max(0, laidOut.toSize().height() - viewport()->height()));
+    bar->setValue(bar->maximum());
 }
 
 void CStyledTextCtrl::OpenInsertBatch() {

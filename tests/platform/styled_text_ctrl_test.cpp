@@ -179,6 +179,50 @@ TEST_F(StyledTextTest, InsertingNeverScrollsButScrollIntoViewDoes) {
     EXPECT_GT(ScrollValue(), atEnd);
 }
 
+// A view that shows the end of the text keeps showing it when its window changes size, whether
+// the lines wrap anew (narrower) or fewer of them fit (lower, as by the splitter); a view scrolled
+// back stays on the line it shows.
+TEST_F(StyledTextTest, AResizedViewThatShowedTheEndStillShowsIt) {
+    struct Row {
+        const char* name;
+        int width, height;
+    };
+    const Row rows[] = {
+        {"narrower", 180, 190},
+        {"lower", 390, 90},
+        {"narrower and lower", 150, 70},
+        {"wider and higher", 400, 250},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        display.MoveWindow(10, 10, 390, 190);
+        StcRange all{0, StcTextLength(document)};
+        StcDeleteRange(document, &all, STC_DRAW_NONE);
+        for (int i = 0; i < 80; ++i)
+            Insert("line " + std::to_string(i) + " says something long enough to wrap in a narrow view\r\n");
+        Insert("the last line");
+        StcScrollIntoView(document, -1, 0, 0, 0, STC_DRAW_NOW);
+        ASSERT_GT(ScrollValue(), 0);
+
+        display.MoveWindow(10, 10, row.width, row.height);
+        LONG scroll[2] = {-1, -1};
+        Send(STC_GET_SCROLL_POS, 0, reinterpret_cast<LPARAM>(scroll));
+        CRect client;
+        display.GetClientRect(&client);
+        EXPECT_GE(client.Height() + scroll[0], Send(STC_GET_DOC_HEIGHT));
+        EXPECT_EQ(ScrollValue(), control->verticalScrollBar()->maximum());
+        // and it stays so once Qt has finished whatever it left for later
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ScrollValue(), control->verticalScrollBar()->maximum());
+    }
+
+    display.MoveWindow(10, 10, 390, 190);
+    StcScrollIntoView(document, -1, 0, 0, 0, STC_DRAW_NOW);
+    control->verticalScrollBar()->setValue(40);
+    display.MoveWindow(10, 10, 390, 100);
+    EXPECT_EQ(ScrollValue(), 40);
+}
+
 TEST_F(StyledTextTest, DocumentHeightGrowsWithTheText) {
     const LRESULT empty = Send(STC_GET_DOC_HEIGHT);
     FillLines(5);

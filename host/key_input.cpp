@@ -106,8 +106,13 @@ std::optional<CKeyStroke> CKeyInput::Parse(const QString& name) {
     stroke->m_modifiers |= modifiers;
     // Qt reports Shift+Tab as its own key.
     if (stroke->m_key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier)) stroke->m_key = Qt::Key_Backtab;
-    // With Ctrl, Alt or Meta held a key types nothing.
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) stroke->m_text.clear();
+    // With Ctrl or Meta held a key types nothing. With Alt it carries its character as a real
+    // keyboard's key does (lower case without Shift): it is the window system's part to make that
+    // a system character that no control types.
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+        stroke->m_text.clear();
+    else if (modifiers & Qt::AltModifier)
+        stroke->m_text = modifiers & Qt::ShiftModifier ? stroke->m_text.toUpper() : stroke->m_text.toLower();
     return stroke;
 }
 
@@ -119,12 +124,11 @@ QList<CKeyStroke> CKeyInput::FromText(const QString& text) {
     return strokes;
 }
 
-// A window that is not active (yet) still knows which of its widgets has the focus.
-QWidget* CKeyInput::Target(QWidget* fallback) {
+// Keys go where a user's would: to the focus widget of the active window, or to that window.
+QWidget* CKeyInput::Target() {
     if (QWidget* focus = QApplication::focusWidget()) return focus;
-    QWidget* window = QApplication::activeModalWidget();
-    if (!window) window = QApplication::activeWindow();
-    if (!window) window = fallback;
+    QWidget* window = QApplication::activeWindow();
+    if (!window) return nullptr;
     QWidget* focus = window->focusWidget();
     return focus ? focus : window;
 }

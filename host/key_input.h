@@ -18,9 +18,9 @@ public:
     /// The keys that type the text, one per character.
     static QList<CKeyStroke> FromText(const QString& text);
 
-    /// The widget keys go to: the focused widget, else the focus widget of the active modal or
-    /// active window or the fallback window, else that window itself.
-    static QWidget* Target(QWidget* fallback);
+    /// The widget keys go to: the focus widget of the active window, else that window itself;
+    /// NULL while no window of the application is active (a user's keys would go elsewhere).
+    static QWidget* Target();
 
     /// Sends a press and a release to the target through the application, so application-wide
     /// event filters see them as they see typed keys. False when the target went away meanwhile.

@@ -23,6 +23,9 @@ const Keyword kKeywords[] = {
     {"answer-fields", Kind::AnswerFields},
     {"wait-text", Kind::WaitText},
     {"wait-idle", Kind::WaitIdle},
+    {"wait-dialog", Kind::WaitDialog},
+    {"wait-no-dialog", Kind::WaitNoDialog},
+    {"save-geometry", Kind::SaveGeometry},
     {"save-text", Kind::SaveText},
     {"screenshot", Kind::Screenshot},
     {"resize", Kind::Resize},
@@ -146,6 +149,7 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
         case Kind::AnswerFile:
         case Kind::AnswerFields:
         case Kind::SaveText:
+        case Kind::SaveGeometry:
         case Kind::Screenshot: {
             const std::optional<QString> argument = SingleArgument(rest, error);
             if (!argument) return std::nullopt;
@@ -158,7 +162,8 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
             if (!ParseKeys(rest, &step, error)) return std::nullopt;
             return step;
         case Kind::WaitText:
-            if (!ParseWaitText(rest, &step, error)) return std::nullopt;
+        case Kind::WaitDialog:
+            if (!ParseWaitText(keyword, rest, &step, error)) return std::nullopt;
             return step;
         default:
             break;
@@ -186,10 +191,11 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
             step.m_number = *ms;
             return step;
         }
-        case Kind::WaitIdle: {
+        case Kind::WaitIdle:
+        case Kind::WaitNoDialog: {
             step.m_seconds = kDefaultWaitSeconds;
             if (words->size() > 1 || (words->size() == 1 && !ParseSeconds(words->first()))) {
-                *error = QStringLiteral("wait-idle takes at most a number of seconds");
+                *error = QStringLiteral("%1 takes at most a number of seconds").arg(keyword);
                 return std::nullopt;
             }
             if (words->size() == 1) step.m_seconds = *ParseSeconds(words->first());
@@ -265,16 +271,17 @@ std::optional<QString> CScriptParser::SingleArgument(const QString& rest, QStrin
     return words->first();
 }
 
-// wait-text TEXT [SECONDS]: a last word that is a number is the bound; quote the text to wait for
-// text that ends in a number.
-bool CScriptParser::ParseWaitText(const QString& rest, CScriptStep* step, QString* error) {
+// wait-text TEXT [SECONDS] (and wait-dialog TITLE [SECONDS]): a last word that is a number is the
+// bound; quote the text to wait for text that ends in a number.
+bool CScriptParser::ParseWaitText(const QString& keyword, const QString& rest, CScriptStep* step,
+                                  QString* error) {
     step->m_seconds = kDefaultWaitSeconds;
     QString text = rest;
     if (rest.startsWith(kQuote)) {
         const std::optional<QStringList> words = SplitWords(rest, error);
         if (!words) return false;
         if (words->size() > 2 || (words->size() == 2 && !ParseSeconds(words->at(1)))) {
-            *error = QStringLiteral("wait-text wants a text and at most a number of seconds");
+            *error = QStringLiteral("%1 wants a text and at most a number of seconds").arg(keyword);
             return false;
         }
         text = words->first();
@@ -289,7 +296,7 @@ bool CScriptParser::ParseWaitText(const QString& rest, CScriptStep* step, QStrin
         }
     }
     if (text.isEmpty()) {
-        *error = QStringLiteral("wait-text wants a text");
+        *error = QStringLiteral("%1 wants a text").arg(keyword);
         return false;
     }
     step->m_text = text;

@@ -1,6 +1,8 @@
 #include "host/script_runner.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QMetaObject>
@@ -9,6 +11,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
@@ -95,8 +98,21 @@ void CScriptRunner::Run(const CScriptStep& step) {
                 step, step.m_seconds, [this] { return m_host.IsIdle(); },
                 [] { return QStringLiteral("downloads still in progress"); });
             return;
+        case Kind::WaitDialog:
+            WaitFor(
+                step, step.m_seconds, [this, &step] { return FindDialog(step.m_text) != nullptr; },
+                [this] { return QStringLiteral("open: %1").arg(DialogTitles()); });
+            return;
+        case Kind::WaitNoDialog:
+            WaitFor(
+                step, step.m_seconds, [this] { return OpenDialogs().isEmpty(); },
+                [this] { return QStringLiteral("still open: %1").arg(DialogTitles()); });
+            return;
         case Kind::SaveText:
             RunSaveText(step);
+            return;
+        case Kind::SaveGeometry:
+            RunSaveGeometry(step);
             return;
         case Kind::Screenshot:
             RunScreenshot(step);
@@ -164,7 +180,14 @@ void CScriptRunner::Poll() {
 void CScriptRunner::RunKeys(const CScriptStep& step) {
     ScheduleNext();
     const QList<CKeyStroke> keys = step.m_keys;
-    for (const CKeyStroke& key : keys) CKeyInput::Send(CKeyInput::Target(&m_window), key);
+    for (const CKeyStroke& key : keys) {
+        QWidget* target = CKeyInput::Target();
+        if (!target) {
+            Fail(step, QStringLiteral("no window of the host has the keyboard"));
+            return;
+        }
+        CKeyInput::Send(target, key);
+    }
 }
 
 void CScriptRunner::RunCommand(const CScriptStep& step) {
@@ -237,6 +260,47 @@ static QImage GrabAsSeen(QWidget& window) {
     return image;
 }
 
+namespace {
+
+QString RectText(const QRect& rect) {
+    return QStringLiteral("%1 %2 %3 %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QRect OnScreen(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+QString WindowText(const QWidget* window) {
+    return RectText(window->geometry()) + QStringLiteral(" frame ") + RectText(window->frameGeometry());
+}
+
+}  // namespace
+
+// One line a window, rectangles on the screen: the host window and each open dialog (inside and
+// with the frame), the chat window and the display, the display with its scroll position.
+void CScriptRunner::RunSaveGeometry(const CScriptStep& step) {
+    QStringList lines;
+    lines << QStringLiteral("host ") + WindowText(&m_window);
+    if (QWidget* chat = FindChatWindow()) lines << QStringLiteral("chat ") + RectText(OnScreen(chat));
+    if (QWidget* display = FindDisplay()) {
+        QString line = QStringLiteral("display ") + RectText(OnScreen(display));
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(display)) {
+            const QScrollBar* bar = area->verticalScrollBar();
+            line += QStringLiteral(" scroll %1 %2").arg(bar->value()).arg(bar->maximum());
+        }
+        lines << line;
+    }
+    for (QWidget* dialog : OpenDialogs())
+        lines << QStringLiteral("dialog %1 %2").arg(WindowText(dialog), dialog->windowTitle());
+    QFile file(step.m_text);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
+        Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
+        return;
+    }
+    ScheduleNext();
+}
+
 void CScriptRunner::RunScreenshot(const CScriptStep& step) {
     if (!GrabAsSeen(m_window).save(step.m_text, "PNG")) {
         Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
@@ -297,6 +361,30 @@ QWidget* CScriptRunner::FindChatWindow() const {
         if (!found) found = child;
     }
     return found;
+}
+
+// The dialogs are the visible top-level windows other than the host's own window.
+QList<QWidget*> CScriptRunner::OpenDialogs() const {
+    QList<QWidget*> dialogs;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == &m_window || !window->isVisible()) continue;
+        if (qobject_cast<QDialog*>(window) || window->windowType() == Qt::Dialog) dialogs << window;
+    }
+    return dialogs;
+}
+
+QWidget* CScriptRunner::FindDialog(const QString& title) const {
+    for (QWidget* dialog : OpenDialogs()) {
+        if (dialog->windowTitle().compare(title, Qt::CaseInsensitive) == 0) return dialog;
+    }
+    return nullptr;
+}
+
+QString CScriptRunner::DialogTitles() const {
+    QStringList titles;
+    for (QWidget* dialog : OpenDialogs())
+        titles << QLatin1Char('"') + dialog->windowTitle() + QLatin1Char('"');
+    return titles.isEmpty() ? QStringLiteral("no dialog") : titles.join(QStringLiteral(", "));
 }
 
 QWidget* CScriptRunner::FindDisplay() const {

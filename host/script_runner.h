@@ -44,11 +44,15 @@ private:
     void RunCommand(const CScriptStep& step);
     void RunWaitText(const CScriptStep& step);
     void RunSaveText(const CScriptStep& step);
+    void RunSaveGeometry(const CScriptStep& step);
     void RunScreenshot(const CScriptStep& step);
     void RunResize(const CScriptStep& step);
     void RunClick(const CScriptStep& step);
     QWidget* FindChatWindow() const;
     QWidget* FindDisplay() const;
+    QList<QWidget*> OpenDialogs() const;
+    QWidget* FindDialog(const QString& title) const;
+    QString DialogTitles() const;
     static QString DisplayText(QWidget* display);
 
     std::vector<CScriptStep> m_steps;

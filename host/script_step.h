@@ -17,6 +17,9 @@ struct CScriptStep {
         AnswerFields,  ///< arm: fill the next dialog's text fields, then its default button
         WaitText,      ///< wait until the chat display shows the text
         WaitIdle,      ///< wait until no download is in progress
+        WaitDialog,    ///< wait until a dialog with the title is open
+        WaitNoDialog,  ///< wait until no dialog is open
+        SaveGeometry,  ///< write where the windows are (and the display's scroll position) to a file
         SaveText,      ///< write the chat display's text to a file
         Screenshot,    ///< write a picture of the host window
         Resize,        ///< resize the host window
@@ -28,7 +31,7 @@ struct CScriptStep {
     Kind m_kind = Kind::Quit;
     int m_line = 0;            ///< line number in the script, from 1
     QString m_source;          ///< the line as written, for messages
-    QString m_text;            ///< text, button, path or file argument
+    QString m_text;            ///< text, title, button, path or file argument
     QStringList m_fields;      ///< answer-fields values
     QList<CKeyStroke> m_keys;  ///< type and key
     qulonglong m_number = 0;   ///< command id, pause milliseconds

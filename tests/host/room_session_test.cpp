@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QRect>
 
 #include "tests/host/host_session.h"
 #include "tests/peers/scripted_room_server.h"
@@ -38,6 +40,32 @@ protected:
     HostSession m_session;
     ScriptedRoomServer m_server;
 };
+
+/// A save-geometry file: for each kind of line (host, chat, display, dialog) its numbers in order,
+/// the words between them ("frame", "scroll") and a dialog's title left out.
+QMap<QString, QList<int>> ReadGeometry(const QByteArray& text) {
+    QMap<QString, QList<int>> lines;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() < 2) continue;
+        QList<int> numbers;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            bool number = false;
+            const int value = words[i].toInt(&number);
+            if (number)
+                numbers << value;
+            else if (words[i] != "frame" && words[i] != "scroll")
+                break;
+        }
+        lines.insert(QString::fromUtf8(words[0]), numbers);
+    }
+    return lines;
+}
+
+QRect RectAt(const QList<int>& numbers, qsizetype first) {
+    if (numbers.size() < first + 4) return QRect();
+    return QRect(numbers[first], numbers[first + 1], numbers[first + 2], numbers[first + 3]);
+}
 
 /// Whether some pixel of the picture is close to the colour.
 bool HasColour(const QImage& picture, QRgb colour) {
@@ -119,6 +147,97 @@ TEST_F(RoomSession, TheDemoRoomPlaysToItsEnd) {
     for (const char* shown : {"*** Welcome to the zelto lobby ***", "This is a demo room played by",
                               "the zelto page", "alice says, \"Hello, guest!"})
         EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
+}
+
+// After a dialog of the chat window closes the keyboard is back in the input line: what the user
+// types after each Cancel of Open URL is said, and the keyboard hook still opens the dialog again.
+TEST_F(RoomSession, AltGOpensOpenUrlEachTimeAndTypingGoesOnAfterCancel) {
+    m_server.expect(kLoginBlock);
+    m_server.send("Welcome to the lobby\r\n");
+    m_server.expect("say first\r\n");
+    m_server.send("You say, \"first\"\r\n");
+    m_server.expect("say second\r\n");
+    m_server.send("You say, \"second\"\r\n");
+
+    const HostResult result =
+        Run({"wait-text Welcome", "key Alt+G", "wait-dialog \"Open URL\"", "answer Cancel", "wait-no-dialog",
+             "type first", "key Enter", "wait-text \"You say, \\\"first\"", "key Alt+G",
+             "wait-dialog \"Open URL\"", "answer Cancel", "wait-no-dialog", "type second", "key Enter",
+             "wait-text \"You say, \\\"second\""});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString()
+                                  << m_server.describeState().toStdString();
+    EXPECT_TRUE(m_server.waitForScriptDone(kWaitMs)) << m_server.describeState().toStdString();
+    EXPECT_TRUE(m_server.received().endsWith("<end>\nsay first\r\nsay second\r\n"))
+        << m_server.received().toStdString();
+}
+
+// Alt with a letter that is no shortcut of the chat types nothing into the input line.
+TEST_F(RoomSession, AltWithALetterThatIsNoShortcutTypesNothing) {
+    m_server.expect(kLoginBlock);
+    m_server.send("Welcome to the lobby\r\n");
+    m_server.expect("say abcd\r\n");
+
+    const HostResult result =
+        Run({"wait-text Welcome", "type ab", "key Alt+Q Alt+Shift+W", "type cd", "key Enter"});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
+    EXPECT_TRUE(m_server.waitForScriptDone(kWaitMs)) << m_server.describeState().toStdString();
+    EXPECT_TRUE(m_server.received().endsWith("<end>\nsay abcd\r\n")) << m_server.received().toStdString();
+}
+
+// A dialog opened from the chat window lies centred over it, at its template's size (Open URL:
+// 226 x 45 dialog units of MS Sans Serif 8, 339 x 73 pixels).
+TEST_F(RoomSession, ADialogOfTheChatWindowOpensCentredOverIt) {
+    m_server.expect(kLoginBlock);
+    m_server.send("Welcome to the lobby\r\n");
+
+    const QString geometry = m_session.Path(QStringLiteral("geometry.txt"));
+    const HostResult result = Run({"wait-text Welcome", "key Alt+G", "wait-dialog \"Open URL\"",
+                                   "save-geometry " + geometry, "answer Cancel", "wait-no-dialog"});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
+    const QMap<QString, QList<int>> windows = ReadGeometry(Saved(QStringLiteral("geometry.txt")));
+    const QRect chat = RectAt(windows.value(QStringLiteral("chat")), 0);
+    const QRect dialog = RectAt(windows.value(QStringLiteral("dialog")), 0);
+    ASSERT_FALSE(chat.isEmpty()) << Saved(QStringLiteral("geometry.txt")).toStdString();
+    ASSERT_FALSE(dialog.isEmpty()) << Saved(QStringLiteral("geometry.txt")).toStdString();
+    EXPECT_EQ(dialog.size(), QSize(339, 73));
+    // centred within the few pixels of the frames around the two
+    EXPECT_LE(qAbs(dialog.center().x() - chat.center().x()), 4)
+        << Saved(QStringLiteral("geometry.txt")).toStdString();
+    EXPECT_LE(qAbs(dialog.center().y() - chat.center().y()), 4)
+        << Saved(QStringLiteral("geometry.txt")).toStdString();
+}
+
+// The display that showed its newest line before the window got smaller still shows it after.
+TEST_F(RoomSession, TheNewestLineStaysInViewAcrossAResize) {
+    m_server.expect(kLoginBlock);
+    QByteArray lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += "alice says, \"line " + QByteArray::number(i) +
+                 " is long enough to wrap once the window is narrow\"\r\n";
+    m_server.send(lines + "the newest line\r\n");
+
+    const QString before = m_session.Path(QStringLiteral("before.txt"));
+    const QString after = m_session.Path(QStringLiteral("after.txt"));
+    const QString shot = m_session.Path(QStringLiteral("after.png"));
+    const HostResult result = Run({"wait-text \"the newest line\"", "save-geometry " + before,
+                                   "resize 420 260", "save-geometry " + after, "screenshot " + shot});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
+    for (const QString& name : {QStringLiteral("before.txt"), QStringLiteral("after.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QList<int> display = ReadGeometry(Saved(name)).value(QStringLiteral("display"));
+        ASSERT_EQ(display.size(), 6) << Saved(name).toStdString();
+        EXPECT_GT(display[5], 0) << "the text is taller than the display";
+        EXPECT_EQ(display[4], display[5]) << "the display shows the end of its text";
+    }
+    EXPECT_FALSE(QImage(shot).isNull());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace chat_dlg_test {
 inline CUrlFetcher* g_pictureFetcher = nullptr;
 
 inline NPError FetchPicture(NPP, const char* url, const char* target) {
-    g_urlRequests.push_back(UrlRequest{url, target != nullptr});
+    g_urlRequests.push_back(UrlRequest{url, target != nullptr, target != nullptr ? target : ""});
     if (target != nullptr || g_pictureFetcher == nullptr) return NPERR_NO_ERROR;
     return g_pictureFetcher->Fetch(QByteArray(url)) ? NPERR_NO_ERROR : NPERR_GENERIC_ERROR;
 }

@@ -28,6 +28,7 @@ using testsupport::RecordingProtocol;
 struct UrlRequest {
     std::string url;
     bool hasTarget = false;
+    std::string target;
 };
 
 /// The browser's answer to a download request; set by the test, called for each request.
@@ -35,7 +36,7 @@ inline std::function<void(const UrlRequest&)> g_answerDownload;
 inline std::vector<UrlRequest> g_urlRequests;
 
 inline NPError RecordUrlRequest(NPP, const char* url, const char* target) {
-    UrlRequest request{url, target != nullptr};
+    UrlRequest request{url, target != nullptr, target != nullptr ? target : ""};
     g_urlRequests.push_back(request);
     if (g_answerDownload) g_answerDownload(request);
     return NPERR_NO_ERROR;

@@ -8,11 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/app/bounded_copy.h"
+#include "platform/app/clock.h"
 #include "platform/app/file_system.h"
 #include "platform/app/win_app.h"
+#include "platform/wnd/sleep.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
 #include "shell/settings_names.h"
@@ -32,14 +33,16 @@ constexpr char kTempSuffix[] = ".TMP";
 constexpr char kGifSuffix[] = ".GIF";
 constexpr std::size_t kMostHexDigits = 4;
 constexpr int kIndexFileMode = 0644;
-/// Between two tries of a locked index file.
-constexpr useconds_t kRetryPauseUs = 1000;
+/// Between two tries of a locked index file, in milliseconds; and the most tries, should the clock
+/// stand still.
+constexpr DWORD kRetryPauseMs = 1;
+constexpr int kMostTries = 2000;
 constexpr int kBitsPerByte = 8;
 /// Temporary names tried before a download is given up as not storable.
 constexpr int kMostNameAttempts = 64;
 
 std::int64_t CurrentSeconds() {
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return static_cast<std::int64_t>(GetClockTime());
 }
 
 char FoldCase(char c) {
@@ -126,14 +129,14 @@ public:
     explicit IndexFile(const std::string& path) {
         if (path.empty()) return;
         const std::int64_t start = CurrentSeconds();
-        for (;;) {
+        for (int tries = 0; tries < kMostTries; ++tries) {
             m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kIndexFileMode);
             // a file that cannot be opened at all (no directory, no right) will not open by waiting
             if (m_fd < 0 && errno != EINTR) return;
             if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
             Close();
             if (CurrentSeconds() != start) return;
-            ::usleep(kRetryPauseUs);
+            Sleep(kRetryPauseMs);
         }
     }
     ~IndexFile() { Close(); }
@@ -442,10 +445,11 @@ int CAvatarCache::StoreDownload(const char* path, const char* key) {
     int updated = 0;
     if (copied) {
         const std::int64_t start = CurrentSeconds();
-        do {
+        for (int tries = 0; tries < kMostTries && !updated; ++tries) {
             RenameRecords(key, fileField.c_str(), &updated);
-            if (!updated) ::usleep(kRetryPauseUs);
-        } while (!updated && CurrentSeconds() == start);
+            if (updated || CurrentSeconds() != start) break;
+            Sleep(kRetryPauseMs);
+        }
     }
     DeleteFile(tempName);
     return updated;

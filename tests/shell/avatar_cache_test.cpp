@@ -15,6 +15,7 @@
 
 #include "platform/app/bounded_copy.h"
 #include "tests/shell/avatar_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace chat_dlg_test {
 namespace {
@@ -88,6 +89,32 @@ TEST_P(AvatarCache, TheListHoldsOneEntryMoreThanTheSetting) {
     for (const char* path : {kFace, kOtherFace, kThirdFace}) EXPECT_NE(Get(Url(path)), nullptr) << path;
     EXPECT_EQ(cache->Entries().size(), 2u);
     EXPECT_EQ(HttpRequests(), 3);
+}
+
+// The entry used least recently goes; a hit makes an entry the most recent.
+TEST_P(AvatarCache, TheLeastRecentlyUsedEntryIsEvicted) {
+    const struct {
+        bool hitFirst;
+        const char* keptFirst;
+    } rows[] = {{false, kOtherFace}, {true, kFace}};
+    for (const auto& row : rows) {
+        cache->ReleaseAll();
+        testsupport::FakeClock clock;
+        clock.SetStepPerRead(1);  // the download waits still see time pass
+        state->m_maxCache = 1;
+        ASSERT_NE(Get(Url(kFace)), nullptr);
+        clock.Advance(1000);
+        ASSERT_NE(Get(Url(kOtherFace)), nullptr);
+        clock.Advance(1000);
+        if (row.hitFirst) {
+            ASSERT_NE(Get(Url(kFace)), nullptr);
+        }
+        clock.Advance(1000);
+        ASSERT_NE(Get(Url(kThirdFace)), nullptr);
+        ASSERT_EQ(cache->Entries().size(), 2u);
+        EXPECT_EQ(std::string(cache->Entries()[0]->key), Url(row.keptFirst)) << "hit first: " << row.hitFirst;
+        EXPECT_EQ(std::string(cache->Entries()[1]->key), Url(kThirdFace));
+    }
 }
 
 TEST_P(AvatarCache, WithoutDownloadsAnUnknownPictureIsTheDefaultOrNothing) {

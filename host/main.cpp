@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     CPluginModule module;
     if (!module.Load(options->ResolveModulePath(), &error)) return FailStart(error, scripted);
     CHostWindow window(WindowTitle(options->m_documentPath), options->m_size);
-    CUrlOpener opener(options->m_urlLogPath);
+    // the module's own pages (its help) lie beside it
+    CUrlOpener opener(options->m_urlLogPath, QFileInfo(options->ResolveModulePath()).absolutePath());
     CPluginHost host(module, window.Container(), opener);
     if (!host.Start(options->m_documentPath, &error)) {
         host.Stop();

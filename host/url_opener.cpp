@@ -1,7 +1,9 @@
 #include "host/url_opener.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
 
@@ -27,7 +29,8 @@ QByteArray EscapeForLog(const QByteArray& text) {
 
 }  // namespace
 
-CUrlOpener::CUrlOpener(QString logPath) : m_logPath(std::move(logPath)) {}
+CUrlOpener::CUrlOpener(QString logPath, QString moduleDirectory)
+    : m_logPath(std::move(logPath)), m_moduleDirectory(std::move(moduleDirectory)) {}
 
 bool CUrlOpener::Open(const QByteArray& target, const QByteArray& url) {
     if (!m_logPath.isEmpty()) return AppendToLog(target, url);
@@ -43,13 +46,24 @@ bool CUrlOpener::AppendToLog(const QByteArray& target, const QByteArray& url) {
     return log.write(EscapeForLog(target) + '\t' + EscapeForLog(url) + '\n') > 0;
 }
 
-bool CUrlOpener::OpenOnDesktop(const QByteArray& url) {
+bool CUrlOpener::IsModulePage(const QUrl& link) const {
+    if (m_moduleDirectory.isEmpty() || !link.isValid() || !link.isLocalFile()) return false;
+    // links and ".." resolved: the file itself must be in the directory, not below or beside it
+    const QFileInfo file(link.toLocalFile());
+    const QString directory = QFileInfo(m_moduleDirectory).canonicalFilePath();
+    return file.isFile() && !directory.isEmpty() && file.canonicalPath() == directory;
+}
+
+bool CUrlOpener::OpenOnDesktop(const QByteArray& url) const {
     const QUrl link(QString::fromUtf8(url));
+    if (IsModulePage(link)) return QDesktopServices::openUrl(link);
     for (const char* scheme : kOpenableSchemes) {
         if (link.isValid() && link.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0)
             return QDesktopServices::openUrl(link);
     }
-    std::fprintf(stderr, "zelto-host: not opening %s: only http, https and mailto links are opened\n",
+    std::fprintf(stderr,
+                 "zelto-host: not opening %s: only http, https and mailto links and the module's own pages "
+                 "are opened\n",
                  url.constData());
     return false;
 }

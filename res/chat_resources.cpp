@@ -1,5 +1,6 @@
 #include "res/chat_resources.h"
 
+#include "res/irc_dialog_templates.h"
 #include "res/priv_msg_dlg_template.h"
 #include "res/resource_tables.h"
 #include "res/small_dialog_templates.h"
@@ -20,4 +21,5 @@ void RegisterChatResources() {
     for (const DialogTemplate* dialogTemplate : kTemplates) RegisterDialogTemplate(dialogTemplate);
     RegisterPrivMsgDlgTemplate();
     RegisterSmallDialogTemplates();
+    RegisterIrcDialogTemplates();
 }

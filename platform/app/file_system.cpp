@@ -1,6 +1,7 @@
 #include "platform/app/file_system.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -207,4 +209,16 @@ std::string GetDataHome() {
 
 std::string GetDefaultInstallPath() {
     return JoinPath(GetDataHome(), "zelto");
+}
+
+std::string GetModuleDirectory() {
+    Dl_info info{};
+    // an address inside this very file: it is linked into whatever the module's code is part of
+    if (dladdr(reinterpret_cast<void*>(&GetModuleDirectory), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved) == nullptr) return {};
+    std::string path = resolved;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }

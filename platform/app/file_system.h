@@ -63,5 +63,8 @@ std::vector<FoundFile> FindFiles(const char* directory, const char* pattern);
 std::string GetConfigHome();
 /// $XDG_DATA_HOME when it is an absolute path, else the home directory's ".local/share".
 std::string GetDataHome();
+/// The directory of the file the running code was loaded from: the shared module it is built into,
+/// or the program it is linked with. Empty when it cannot be told.
+std::string GetModuleDirectory();
 /// The default installation path of the module: GetDataHome() + "/zelto" (not created here).
 std::string GetDefaultInstallPath();

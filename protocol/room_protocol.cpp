@@ -7,14 +7,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "dialogs/buddy_dlg.h"
+#include "dialogs/emotions_dlg.h"
+#include "dialogs/who_is_dlg.h"
 #include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
 #include "platform/app/sound.h"
 #include "platform/app/win_app.h"
 #include "platform/gdi/palette.h"
+#include "platform/wnd/file_dialog.h"
+#include "platform/wnd/message_box.h"
 #include "protocol/chat_socket.h"
+#include "protocol/file_transfer.h"
 #include "protocol/string_list.h"
+#include "shell/browser_services.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
 #include "shell/settings_names.h"
@@ -22,6 +30,8 @@
 #include "views/pg_edit.h"
 #include "views/sound_name.h"
 #include "views/text_types.h"
+#include "views/ticker_wnd.h"
+#include "views/user_list_box.h"
 
 namespace {
 
@@ -69,6 +79,35 @@ constexpr char kEndMark[] = "<end>";
 constexpr char kEndTag[] = "end";
 /// Tag names and values of a block line hold at most 255 characters.
 constexpr int kBlockTextSize = 256;
+
+// ---- commands and requests ----
+constexpr char kIgnoreAdd[] = "ignore add ";
+constexpr char kIgnoreRemove[] = "ignore remove ";
+constexpr char kFollowLine[] = "follow ";
+constexpr char kStopFollowLine[] = "stopfollow ";
+constexpr char kTellLine[] = "tell ";
+constexpr char kTellLineEnd[] = "\r\n";
+constexpr char kLineEnd[] = "\n";
+constexpr char kUsersLine[] = "users\n";
+constexpr char kWhoisRequestStart[] = "\x01<begin>\n<whois> ";
+constexpr char kRequestEnd[] = "\n<end>\n";
+constexpr char kEmotionsRequest[] = "\x01<begin>\n<emotions>\n<end>\n";
+constexpr char kUserPrefsRequest[] = "\x01<begin>\n<userprefs>\n<end>\n";
+/// The private-message line holds at most 511 characters.
+constexpr int kTellLineSize = 512;
+/// The other lines and request blocks: a name of at most 255 characters and the framing.
+constexpr int kCommandLineSize = 320;
+
+// ---- block actions ----
+constexpr char kAuditorium[] = "auditorium";
+constexpr char kDisplayWindow[] = "zeltodisplay";
+constexpr char kChatErrorTitle[] = "Chat Error";
+/// User names of the block lines hold at most 99 characters.
+constexpr int kUserNameSize = 100;
+/// The transfer listener of a peer lies this far above the chat server's port.
+constexpr int kTransferPortOffset = 30;
+constexpr int kTickerPeriodMs = 40;
+constexpr int kTickerStep = 1;
 
 // ---- inline tags ----
 constexpr char kLinkWord[] = "a ";
@@ -198,6 +237,169 @@ void SendThrough(ChatState* state, const char* text) {
     if (CChatSocket* socket = state->m_socket) socket->SendString(text);
 }
 
+// ---- the tags of the server's blocks ----
+
+enum class BlockAction {
+    Admin,
+    NotAdmin,
+    NewRoom,
+    RoomType,
+    ServerVersion,
+    UserPresent,
+    UserLeft,
+    Emotion,
+    Buddy,
+    IAmFollowing,
+    NoLongerFollowing,
+    FollowingMe,
+    StoppedFollowingMe,
+    IAmIgnoring,
+    StoppedIgnoring,
+    Exit,
+    LoadUrl,
+    IpAddress,
+    LoadFrame,
+    Whois,
+    Ticker,
+    AvatarSettings,
+    UserPrefs,
+    Preference,
+    Error,
+};
+
+/// A tag of the table: matched whole (length 0) or by its first `length` characters.
+struct BlockTag {
+    const char* name;
+    std::size_t length;
+    BlockAction action;
+};
+
+/// Tried in this order; the first match wins.
+constexpr BlockTag kBlockTags[] = {
+    {"isadmin", 0, BlockAction::Admin},
+    {"notadmin", 0, BlockAction::NotAdmin},
+    {"newroom", 0, BlockAction::NewRoom},
+    {"roomtype", 0, BlockAction::RoomType},
+    {"serverversion", 0, BlockAction::ServerVersion},
+    {"enter", 0, BlockAction::UserPresent},
+    {"leave", 0, BlockAction::UserLeft},
+    {"user", 0, BlockAction::UserPresent},
+    {"emotions", 0, BlockAction::Emotion},
+    {"buddy", 5, BlockAction::Buddy},
+    {"iamfollowing", 0, BlockAction::IAmFollowing},
+    {"nolongerfollowing", 0, BlockAction::NoLongerFollowing},
+    {"followingme", 0, BlockAction::FollowingMe},
+    {"stoppedfollowingme", 0, BlockAction::StoppedFollowingMe},
+    {"iamignoring", 0, BlockAction::IAmIgnoring},
+    {"stoppedignoring", 0, BlockAction::StoppedIgnoring},
+    {"exit", 0, BlockAction::Exit},
+    {"loadurl", 0, BlockAction::LoadUrl},
+    {"ipaddress", 0, BlockAction::IpAddress},
+    {"loadframe", 0, BlockAction::LoadFrame},
+    {"whois", 5, BlockAction::Whois},
+    {"tickermsg", 9, BlockAction::Ticker},
+    {"avatarsettings", 14, BlockAction::AvatarSettings},
+    {"userprefs", 0, BlockAction::UserPrefs},
+    {"allowfollow", 11, BlockAction::Preference},
+    {"allowgoto", 9, BlockAction::Preference},
+    {"briefmode", 10, BlockAction::Preference},
+    {"echosayandtell", 14, BlockAction::Preference},
+    {"email", 5, BlockAction::Preference},
+    {"homepage", 8, BlockAction::Preference},
+    {"description", 11, BlockAction::Preference},
+    {"address", 7, BlockAction::Preference},
+    {"gender", 6, BlockAction::Preference},
+    {"username color", 0, BlockAction::Preference},
+    {"username effect", 0, BlockAction::Preference},
+    {"tell-message color", 0, BlockAction::Preference},
+    {"tell-message effect", 0, BlockAction::Preference},
+    {"say-message color", 0, BlockAction::Preference},
+    {"say-message effect", 0, BlockAction::Preference},
+    {"emote-message color", 0, BlockAction::Preference},
+    {"emote-message effect", 0, BlockAction::Preference},
+    {"shout-message color", 0, BlockAction::Preference},
+    {"shout-message effect", 0, BlockAction::Preference},
+    {"usage color", 0, BlockAction::Preference},
+    {"usage effect", 0, BlockAction::Preference},
+    {"room-description color", 0, BlockAction::Preference},
+    {"room-description effect", 0, BlockAction::Preference},
+    {"room-exits color", 0, BlockAction::Preference},
+    {"room-exits effect", 0, BlockAction::Preference},
+    {"enter-message color", 0, BlockAction::Preference},
+    {"enter-message effect", 0, BlockAction::Preference},
+    {"leave-message color", 0, BlockAction::Preference},
+    {"leave-message effect", 0, BlockAction::Preference},
+    {"info-message color", 0, BlockAction::Preference},
+    {"info-message effect", 0, BlockAction::Preference},
+    {"attention color", 0, BlockAction::Preference},
+    {"attention effect", 0, BlockAction::Preference},
+    {"error", 5, BlockAction::Error},
+};
+
+/// The table's entry for a tag, or NULL.
+const BlockTag* FindBlockTag(const char* tag) {
+    for (const BlockTag& entry : kBlockTags) {
+        const bool match = entry.length == 0 ? strcasecmp(tag, entry.name) == 0
+                                             : strncasecmp(tag, entry.name, entry.length) == 0;
+        if (match) return &entry;
+    }
+    return nullptr;
+}
+
+/// Splits "first rest" at its first blank into two fields, each cut to its size; false without
+/// a blank.
+bool SplitAtBlank(const char* value, char* first, std::size_t firstSize, char* rest, std::size_t restSize) {
+    const char* blank = std::strchr(value, kBlank);
+    if (blank == nullptr) return false;
+    CopyBounded(first, firstSize, value, blank);
+    CopyBounded(rest, restSize, blank + 1);
+    return true;
+}
+
+/// The user list, when its window exists.
+CUserListBox* UserList(ChatState* state) {
+    CUserListBox* list = state->m_userList;
+    return list != nullptr && list->IsWindow() ? list : nullptr;
+}
+
+/// The list holds an entry equal to the name ignoring case.
+bool ListHolds(char** list, const char* name) {
+    for (char** entry = list; entry != nullptr && *entry != nullptr; ++entry)
+        if (strcasecmp(*entry, name) == 0) return true;
+    return false;
+}
+
+/// Appends a copy of the name unless the list already holds it.
+void AddUnique(char*** list, const char* name) {
+    if (ListHolds(*list, name)) return;
+    if (char** grown = ptrAppendCopy(*list, name)) *list = grown;
+}
+
+/// Removes and frees the first entry equal to the name ignoring case.
+void RemoveFirst(char** list, const char* name) {
+    for (char** entry = list; entry != nullptr && *entry != nullptr; ++entry) {
+        if (strcasecmp(*entry, name) != 0) continue;
+        char* found = *entry;
+        for (char** next = entry; *next != nullptr; ++next) next[0] = next[1];
+        std::free(found);
+        return;
+    }
+}
+
+/// The line's body ended with lineEnd, in at most size - 1 characters: what does not fit is cut
+/// from the body, never from the line end.
+std::string CutLine(int size, const std::string& body, const char* lineEnd) {
+    const std::size_t room = static_cast<std::size_t>(size) - 1 - std::strlen(lineEnd);
+    return body.substr(0, room) + lineEnd;
+}
+
+/// A name cut to the user names' size.
+std::string CutName(const char* name) {
+    char cut[kUserNameSize];
+    CopyBounded(cut, sizeof cut, name);
+    return cut;
+}
+
 }  // namespace
 
 CRoomProtocol::CRoomProtocol()
@@ -285,6 +487,53 @@ void CRoomProtocol::SendRaw(const char* text) {
     SendThrough(m_chatState, text);
 }
 
+void CRoomProtocol::SetIgnore(const char* name, int on) {
+    SendRaw(CutLine(kCommandLineSize, (on ? kIgnoreAdd : kIgnoreRemove) + CutName(name), kLineEnd).c_str());
+}
+
+void CRoomProtocol::RequestWhois(const char* name) {
+    CopyBounded(m_whois.m_whoisName, sizeof m_whois.m_whoisName, name);
+    const std::string block = kWhoisRequestStart + std::string(m_whois.m_whoisName) + kRequestEnd;
+    SendRaw(block.c_str());
+}
+
+char** CRoomProtocol::GetMenuList(int menuId) {
+    return menuId == MENU_ROOM_EXITS ? m_exits : nullptr;
+}
+
+void CRoomProtocol::SendPrivateMessage(const char* recipients, const char* text) {
+    const std::string body = kTellLine + std::string(recipients) + kBlank + text;
+    SendRaw(CutLine(kTellLineSize, body, kTellLineEnd).c_str());
+}
+
+void CRoomProtocol::InvokeMenuItem(int menuId, int entry) {
+    if (menuId != MENU_ROOM_EXITS || entry < 1 || entry > ptrCount(m_exits)) return;
+    SendRaw(CutLine(kCommandLineSize, m_exits[entry - 1], kLineEnd).c_str());
+}
+
+void CRoomProtocol::SetFollow(const char* name, int on) {
+    const std::string line =
+        CutLine(kCommandLineSize, (on ? kFollowLine : kStopFollowLine) + CutName(name), kLineEnd);
+    m_chatState->m_following = m_chatState->m_following == 0 ? 1 : 0;
+    SendRaw(line.c_str());
+}
+
+void CRoomProtocol::RequestUserList() {
+    SendRaw(kUsersLine);
+}
+
+int CRoomProtocol::IsIgnored(const char* name) {
+    return name != nullptr && ListHolds(m_ignored, name) ? 1 : 0;
+}
+
+void CRoomProtocol::RequestEmotions() {
+    SendRaw(kEmotionsRequest);
+}
+
+void CRoomProtocol::RequestUserPrefs() {
+    SendRaw(kUserPrefsRequest);
+}
+
 // ---- the byte dispatcher ----
 
 char* CRoomProtocol::DataEnd(char* position) const {
@@ -323,6 +572,8 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
                 next = ParseAnsi(at, incomplete);
             else
                 next = ParseTelnet(at, incomplete);
+            // The engine went with its window while a block's box was up: touch nothing more.
+            if (next == nullptr) return nullptr;
             if (*incomplete) {
                 m_dataEnd = nullptr;
                 return next;
@@ -397,13 +648,13 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
         char* const afterLine = valueEnd + 1;
         // 6. The end line.
         if (strcasecmp(tag, kEndTag) == 0) {
-            RunDeferredActions(marks);
+            if (!RunDeferredActions(marks)) return nullptr;
             char* after = afterLine;
             while (after < end && IsLineEnd(*after)) ++after;
             return after;
         }
         // 7.
-        ActOnBlockTag(tag, value, &marks);
+        if (!ActOnBlockTag(tag, value, &marks)) return nullptr;
         // 8.
         at = FindChar(afterLine, end, kTagOpen);
     }
@@ -411,9 +662,306 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
     return position;
 }
 
-void CRoomProtocol::ActOnBlockTag(const char*, const char*, DeferredMarks*) {}
+bool CRoomProtocol::ActOnBlockTag(const char* tag, const char* value, DeferredMarks* marks) {
+    const BlockTag* entry = FindBlockTag(tag);
+    if (entry == nullptr) return true;
+    ChatState* state = m_chatState;
+    CUserListBox* list = UserList(state);
+    switch (entry->action) {
+        case BlockAction::Admin:
+            SetAdmin(1);
+            break;
+        case BlockAction::NotAdmin:
+            SetAdmin(0);
+            break;
+        case BlockAction::NewRoom:
+            OnNewRoom();
+            break;
+        case BlockAction::RoomType:
+            OnRoomType(value);
+            break;
+        case BlockAction::ServerVersion:
+            OnServerVersion(value);
+            break;
+        case BlockAction::UserPresent:
+            OnUserPresent(value);
+            break;
+        case BlockAction::UserLeft:
+            OnUserLeft(value);
+            break;
+        case BlockAction::Emotion:
+            OnGlobalEmotion(value);
+            marks->emotions = true;
+            break;
+        case BlockAction::Buddy:
+            OnBuddy(value);
+            marks->buddy = true;
+            break;
+        case BlockAction::IAmFollowing:
+            CopyBounded(state->m_followedName, sizeof state->m_followedName, value);
+            state->m_following = 1;
+            if (list) list->MarkFollowing(value);
+            break;
+        case BlockAction::NoLongerFollowing:
+            state->m_followedName[0] = '\0';
+            state->m_following = 0;
+            if (list) list->UnmarkFollowing(value);
+            break;
+        case BlockAction::FollowingMe:
+            AddFollower(value);
+            if (list) list->MarkFollowsMe(value);
+            break;
+        case BlockAction::StoppedFollowingMe:
+            RemoveFollower(value);
+            if (list) list->UnmarkFollowsMe(value);
+            break;
+        case BlockAction::IAmIgnoring:
+            AddIgnored(value);
+            if (list) list->MarkIgnored(value);
+            break;
+        case BlockAction::StoppedIgnoring:
+            RemoveIgnored(value);
+            if (list) list->UnmarkIgnored(value);
+            break;
+        case BlockAction::Exit:
+            AddExit(value);
+            break;
+        case BlockAction::LoadUrl:
+            NPN_GetURL(value, kDisplayWindow);
+            break;
+        case BlockAction::IpAddress: {
+            const std::weak_ptr<int> alive = m_lifetime;
+            OnIpAddress(value);
+            if (alive.expired()) return false;
+            break;
+        }
+        case BlockAction::LoadFrame:
+            OnLoadFrame(value);
+            break;
+        case BlockAction::Whois:
+            OnWhoisField(tag, value);
+            marks->whois = true;
+            break;
+        case BlockAction::Ticker:
+            if (state->m_chatDlg != nullptr && state->m_chatDlg->m_ticker != nullptr)
+                state->m_chatDlg->m_ticker->AddMessage(value);
+            marks->ticker = true;
+            break;
+        case BlockAction::AvatarSettings:
+            SetAvatarSettings(value);
+            break;
+        case BlockAction::UserPrefs:
+            OnPreferenceTag(tag, value);
+            marks->preferences = true;
+            break;
+        case BlockAction::Preference:
+            OnPreferenceTag(tag, value);
+            break;
+        case BlockAction::Error:
+            return ShowServerError(value);
+    }
+    return true;
+}
 
-void CRoomProtocol::RunDeferredActions(const DeferredMarks&) {}
+bool CRoomProtocol::RunDeferredActions(const DeferredMarks& marks) {
+    if (marks.whois) {
+        const std::weak_ptr<int> alive = m_lifetime;
+        ShowWhois();
+        if (alive.expired()) return false;
+    }
+    if (marks.emotions) PostShowEmotions();
+    if (marks.preferences) PostShowPreferences();
+    if (marks.ticker) StartTicker();
+    if (marks.buddy) PostShowBuddies();
+    return true;
+}
+
+bool CRoomProtocol::ShowServerError(const char* text) {
+    const std::weak_ptr<int> alive = m_lifetime;
+    ::MessageBox(nullptr, text, kChatErrorTitle, MB_OK | MB_ICONWARNING);
+    return !alive.expired();
+}
+
+void CRoomProtocol::OnPreferenceTag(const char*, const char*) {}
+
+// ---- what the lines of a block do ----
+
+void CRoomProtocol::OnNewRoom() {
+    EmptyList(m_exits);
+    CUserListBox* list = UserList(m_chatState);
+    if (list == nullptr) return;
+    list->ResetContent();
+    const int row = list->AddName(m_chatState->m_userName);
+    if (row >= 0) list->SetItemData(row, USERFLAG_SELF);
+}
+
+void CRoomProtocol::OnUserPresent(const char* value) {
+    char name[kUserNameSize];
+    const char* blank = std::strchr(value, kBlank);
+    CopyBounded(name, sizeof name, value, blank != nullptr ? blank : value + std::strlen(value));
+    CUserListBox* list = UserList(m_chatState);
+    if (list == nullptr) return;
+    if (list->FindStringExact(-1, name) == LB_ERR) list->AddName(name);
+    if (ListHolds(m_followers, name)) list->MarkFollowsMe(name);
+    if (ListHolds(m_ignored, name)) list->MarkIgnored(name);
+    const char* followed = m_chatState->m_followedName;
+    if (followed[0] != '\0' && list->FindStringExact(-1, followed) != LB_ERR) list->MarkFollowing(followed);
+}
+
+void CRoomProtocol::OnUserLeft(const char* name) {
+    CUserListBox* list = UserList(m_chatState);
+    if (list == nullptr) return;
+    const int row = list->FindStringExact(-1, name);
+    if (row != LB_ERR) list->DeleteString(static_cast<UINT>(row));
+}
+
+void CRoomProtocol::AddExit(const char* name) {
+    AddUnique(&m_exits, name);
+}
+
+void CRoomProtocol::AddFollower(const char* name) {
+    AddUnique(&m_followers, name);
+}
+
+void CRoomProtocol::RemoveFollower(const char* name) {
+    RemoveFirst(m_followers, name);
+}
+
+void CRoomProtocol::AddIgnored(const char* name) {
+    AddUnique(&m_ignored, name);
+}
+
+void CRoomProtocol::RemoveIgnored(const char* name) {
+    RemoveFirst(m_ignored, name);
+}
+
+void CRoomProtocol::OnWhoisField(const char* tag, const char* value) {
+    if (strcasecmp(tag, "whois") == 0) {
+        CopyBounded(m_whois.m_whoisName, sizeof m_whois.m_whoisName, value);
+    } else if (strcasecmp(tag, "whois description") == 0) {
+        if (char** grown = ptrAppendCopy(m_whois.m_whoisDescription, value))
+            m_whois.m_whoisDescription = grown;
+    } else if (strcasecmp(tag, "whois homepage") == 0) {
+        CopyBounded(m_whois.m_whoisHomePage, sizeof m_whois.m_whoisHomePage, value);
+    } else if (strcasecmp(tag, "whois email") == 0) {
+        CopyBounded(m_whois.m_whoisEmail, sizeof m_whois.m_whoisEmail, value);
+    } else if (strcasecmp(tag, "whois inventory") == 0) {
+        if (char** grown = ptrAppendCopy(m_whois.m_whoisInventory, value)) m_whois.m_whoisInventory = grown;
+    }
+}
+
+void CRoomProtocol::ShowWhois() {
+    const std::weak_ptr<int> alive = m_lifetime;
+    {
+        CWhoIsDlg dialog(nullptr);
+        dialog.SetRecord(&m_whois);
+        dialog.DoModal();
+    }
+    // The window, and this engine with it, may have gone while the dialog was up.
+    if (alive.expired()) return;
+    m_whois.m_whoisName[0] = '\0';
+    m_whois.m_whoisHomePage[0] = '\0';
+    m_whois.m_whoisEmail[0] = '\0';
+    EmptyList(m_whois.m_whoisDescription);
+    EmptyList(m_whois.m_whoisInventory);
+}
+
+void CRoomProtocol::OnRoomType(const char* value) {
+    const bool auditorium = strcasecmp(value, kAuditorium) == 0;
+    m_chatState->m_isAuditorium = auditorium ? 1 : 0;
+    CChatDlg* chatDlg = m_chatState->m_chatDlg;
+    if (chatDlg == nullptr || !chatDlg->m_askButton.IsWindow()) return;
+    chatDlg->m_askButton.ShowWindow(auditorium ? SW_SHOW : SW_HIDE);
+    chatDlg->m_askButton.EnableWindow(auditorium ? TRUE : FALSE);
+}
+
+void CRoomProtocol::OnServerVersion(const char* value) {
+    CopyBounded(m_chatState->m_serverVersion, sizeof m_chatState->m_serverVersion, value);
+    CChatDlg* chatDlg = m_chatState->m_chatDlg;
+    if (chatDlg == nullptr || !chatDlg->m_mapButton.IsWindow()) return;
+    chatDlg->m_mapButton.ShowWindow(SW_SHOW);
+    chatDlg->m_mapButton.EnableWindow(TRUE);
+}
+
+void CRoomProtocol::OnGlobalEmotion(const char* value) {
+    if (m_chatState->m_emotionsDlg == nullptr) m_chatState->m_emotionsDlg = new CEmotionsDlg(nullptr);
+    m_chatState->m_emotionsDlg->AddGlobalEmotion(value);
+}
+
+void CRoomProtocol::OnBuddy(const char* value) {
+    if (m_chatState->m_buddyDlg == nullptr) m_chatState->m_buddyDlg = new CBuddyDlg(nullptr);
+    m_chatState->m_buddyDlg->AddInitialBuddy(value);
+}
+
+namespace {
+
+void PostToChatWindow(ChatState* state, UINT message) {
+    if (state->m_chatDlg != nullptr) state->m_chatDlg->PostMessage(message, 0, 0);
+}
+
+}  // namespace
+
+void CRoomProtocol::PostShowEmotions() {
+    PostToChatWindow(m_chatState, WM_SHOW_EMOTIONS);
+}
+
+void CRoomProtocol::PostShowPreferences() {
+    PostToChatWindow(m_chatState, WM_SHOW_PREFERENCES);
+}
+
+void CRoomProtocol::PostShowBuddies() {
+    PostToChatWindow(m_chatState, WM_SHOW_BUDDIES);
+}
+
+void CRoomProtocol::StartTicker() {
+    CChatDlg* chatDlg = m_chatState->m_chatDlg;
+    if (chatDlg != nullptr && chatDlg->m_ticker != nullptr)
+        chatDlg->m_ticker->Start(kTickerPeriodMs, kTickerStep);
+}
+
+void CRoomProtocol::SetAvatarSettings(const char* value) {
+    m_chatState->m_avatarSizeLimit = static_cast<int>(std::strtol(value, nullptr, 10));
+}
+
+void CRoomProtocol::SetAdmin(int flag) {
+    m_chatState->m_isAdmin = flag;
+}
+
+void CRoomProtocol::OnLoadFrame(const char* value) {
+    char target[kBlockTextSize];
+    char url[kBlockTextSize];
+    if (!SplitAtBlank(value, target, sizeof target, url, sizeof url)) return;
+    NPN_GetURL(url, target);
+}
+
+void CRoomProtocol::OnIpAddress(const char* value) {
+    // 1.
+    char name[kBlockTextSize];
+    char address[kBlockTextSize];
+    if (!SplitAtBlank(value, name, sizeof name, address, sizeof address)) return;
+    // 2.
+    if (IsFileTransferSending() || IsFileTransferReceiving()) return;
+    // 3.
+    ChatState* state = m_chatState;
+    const int port = static_cast<int>(std::strtol(state->m_serverPort, nullptr, 10)) + kTransferPortOffset;
+    // 4. A dropped file waits for this answer.
+    if (state->m_sendFilePending) {
+        SendFileToPeer(address, port, state->m_sendFilePath, name);
+        state->m_sendFilePending = 0;
+        state->m_sendFilePath[0] = '\0';
+        return;
+    }
+    // 5. Otherwise the user picks the file.
+    std::string path;
+    {
+        CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        const std::weak_ptr<int> alive = m_lifetime;
+        const int answer = dialog.DoModal();
+        if (alive.expired() || answer != IDOK) return;
+        path = dialog.GetPathName();
+    }
+    SendFileToPeer(address, port, path.c_str(), state->m_userName);
+}
 
 // ---- colours ----
 

@@ -6,9 +6,18 @@
 // colour, telnet option requests are refused but for suppress-go-ahead, and framed blocks are
 // taken apart line by line once their "<end>" has arrived.
 
+#include <memory>
+
+#include "platform/wnd/win_types.h"
 #include "protocol/chat_protocol.h"
 
 struct ChatState;
+
+/// What the engine posts to the chat window at the end of a block that brought preferences,
+/// emotions or buddies: the window then shows their dialog.
+inline constexpr UINT WM_SHOW_PREFERENCES = WM_USER + 102;
+inline constexpr UINT WM_SHOW_EMOTIONS = WM_USER + 103;
+inline constexpr UINT WM_SHOW_BUDDIES = WM_USER + 104;
 
 /// Capacity of the who-is texts (255 characters and the NUL).
 inline constexpr int WHOIS_TEXT_SIZE = 256;
@@ -34,22 +43,44 @@ public:
     /// "/quit\n", then empties the ignored, exits and followers lists.
     void Logout() override;
     int PrepareConnect() override;
-    /// Walks the received bytes; see CChatProtocol for the buffer's contract.
+    /// Walks the received bytes; see CChatProtocol for the buffer's contract. NULL when the engine
+    /// was destroyed during the walk (see ParseBlock).
     char* ProcessIncoming(char* buffer, int length, int* incomplete) override;
     /// "say " and the text, "emote " and the text after a leading ":", or the text after a
     /// leading "/"; only while the socket is connected.
     void SendInput(const char* text) override;
     /// Appends a non-empty text to the display, in TEXT_NORMAL for a style of 0 or less.
     void ShowText(const char* text, int style) override;
+    /// "ignore add %s\n" or "ignore remove %s\n"; the lists change when the server confirms.
+    void SetIgnore(const char* name, int on) override;
+    /// Remembers the name in the who-is record and sends the who-is request block.
+    void RequestWhois(const char* name) override;
+    /// MENU_ROOM_EXITS: the live list of exits, valid until it next changes; any other menu NULL.
+    char** GetMenuList(int menuId) override;
+    /// "tell %s %s\r\n", at most 511 characters.
+    void SendPrivateMessage(const char* recipients, const char* text) override;
+    /// Takes exit number entry (from 1) of MENU_ROOM_EXITS; anything else sends nothing.
+    void InvokeMenuItem(int menuId, int entry) override;
+    /// "follow %s\n" or "stopfollow %s\n", after flipping ChatState::m_following.
+    void SetFollow(const char* name, int on) override;
+    /// "users\n".
+    void RequestUserList() override;
     /// Sends the text unchanged.
     void SendRaw(const char* text) override;
+    /// 1 when the server reported the name as ignored.
+    int IsIgnored(const char* name) override;
+    /// The emotions request block.
+    void RequestEmotions() override;
+    /// The user-preferences request block.
+    void RequestUserPrefs() override;
 
     // Each parser takes the position of its item's first byte inside the data being walked and
     // returns where scanning goes on. An item cut by the end of the data sets *incomplete and
     // returns its own first byte; a byte that starts no item of the parser's kind gives the
     // position after it.
 
-    /// A framed block, at its 0x01.
+    /// A framed block, at its 0x01. NULL when a box or dialog that a line of the block showed
+    /// outlived the engine (the window was closed meanwhile): the caller then touches nothing.
     virtual char* ParseBlock(char* position, int* incomplete);
     /// A colour sequence, at its ESC.
     virtual char* ParseAnsi(char* position, int* incomplete);
@@ -57,6 +88,44 @@ public:
     virtual char* ParseTelnet(char* position, int* incomplete);
     /// A markup tag, at its "<".
     virtual char* ParseInlineTag(char* position, int* incomplete);
+
+    // What the lines of a block do.
+
+    /// Empties the user list and the exits; the own name becomes row 0, flagged as the own row.
+    virtual void OnNewRoom();
+    /// A user entered or is present: the name up to the first blank joins the user list, with the
+    /// marks the lists hold for it.
+    virtual void OnUserPresent(const char* value);
+    /// Removes the user list's row of the name.
+    virtual void OnUserLeft(const char* name);
+    virtual void AddExit(const char* name);
+    virtual void AddFollower(const char* name);
+    virtual void RemoveFollower(const char* name);
+    /// One field of a who-is answer, by the whole tag.
+    virtual void OnWhoisField(const char* tag, const char* value);
+    /// Runs the who-is dialog over the record, then empties the record.
+    virtual void ShowWhois();
+    /// "auditorium" shows the question button; any other room type hides it.
+    virtual void OnRoomType(const char* value);
+    virtual void AddIgnored(const char* name);
+    virtual void RemoveIgnored(const char* name);
+    /// Keeps the version and shows the map button.
+    virtual void OnServerVersion(const char* value);
+    /// One of the server's emotions, into the emotions dialog made for this block.
+    virtual void OnGlobalEmotion(const char* value);
+    virtual void PostShowEmotions();
+
+    /// One buddy, into the buddy dialog made for this block.
+    void OnBuddy(const char* value);
+    /// "<window name> <URL>": opens the URL in that browser window.
+    void OnLoadFrame(const char* value);
+    /// "<name> <address>": the server's answer to an address request starts sending a file.
+    void OnIpAddress(const char* value);
+    void PostShowBuddies();
+    void PostShowPreferences();
+    void StartTicker();
+    void SetAvatarSettings(const char* value);
+    void SetAdmin(int flag);
 
     /// Plays "<install path>/sounds/<name>.wav" without waiting; a name that could lead out of the
     /// sounds directory plays nothing. Returns 1.
@@ -70,6 +139,10 @@ public:
     char** m_ignored = nullptr;
     char** m_exits = nullptr;
     char** m_followers = nullptr;
+
+    /// The preference lines of a block ("userprefs" and the settings after it); they are ignored
+    /// until the preferences record is built.
+    void OnPreferenceTag(const char* tag, const char* value);
 
 private:
     /// The five actions a block's lines ask for, run when its "end" line is reached.
@@ -95,11 +168,18 @@ private:
     char* ParseAvatarTag(char* start, char* at, int* incomplete);
     char* ParseSoundTag(char* start, char* at, int* incomplete);
 
-    /// One item line of a block: what its tag asks for. The tags are not acted on yet, so a
-    /// complete block is consumed without effect.
-    void ActOnBlockTag(const char* tag, const char* value, DeferredMarks* marks);
-    /// At a block's "end" line: the actions whose marks its lines set, in their fixed order.
-    void RunDeferredActions(const DeferredMarks& marks);
+    /// One item line of a block: what its tag asks for. false when the engine was destroyed
+    /// meanwhile (a box it showed let the window close): then nothing of it may be touched.
+    bool ActOnBlockTag(const char* tag, const char* value, DeferredMarks* marks);
+    /// At a block's "end" line: the actions whose marks its lines set, in their fixed order;
+    /// false as ActOnBlockTag.
+    bool RunDeferredActions(const DeferredMarks& marks);
+    /// Shows the server's error text in its box; false when the engine went meanwhile.
+    bool ShowServerError(const char* text);
+
+    /// Expires with the engine: a box or dialog shown from inside a read may see the window, and
+    /// the engine with it, destroyed before it returns.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 
     static void EmptyList(char** list);
     static void FreeList(char** list);

@@ -3,6 +3,7 @@
 #include "res/irc_dialog_templates.h"
 #include "res/priv_msg_dlg_template.h"
 #include "res/resource_tables.h"
+#include "res/room_dialog_templates.h"
 #include "res/small_dialog_templates.h"
 
 namespace {
@@ -22,4 +23,5 @@ void RegisterChatResources() {
     RegisterPrivMsgDlgTemplate();
     RegisterSmallDialogTemplates();
     RegisterIrcDialogTemplates();
+    RegisterRoomDialogTemplates();
 }

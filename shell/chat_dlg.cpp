@@ -10,8 +10,11 @@
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/ask_dlg.h"
+#include "dialogs/buddy_dlg.h"
+#include "dialogs/emotions_dlg.h"
 #include "dialogs/go_to_user_dlg.h"
 #include "dialogs/open_url_dlg.h"
+#include "dialogs/send_file_dlg.h"
 #include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
 #include "platform/app/string_table.h"
@@ -534,9 +537,35 @@ CChatDlg::~CChatDlg() {
     m_chatSocket.CloseConnection();
     DropKeptTail();
     DestroyWindow();
+    ForgetChatState();
     if (g_chatWindow == this) g_chatWindow = nullptr;
     // a hot button is one of ours
     CStripButton::s_pHotButton = nullptr;
+}
+
+void CChatDlg::ForgetChatState() {
+    // A dialog that is showing belongs to the handler that runs it, which deletes it when it ends.
+    if (m_state->m_emotionsDlg != nullptr && m_state->m_emotionsDlg->GetSafeHwnd() == nullptr) {
+        delete m_state->m_emotionsDlg;
+        m_state->m_emotionsDlg = nullptr;
+    }
+    if (m_state->m_buddyDlg != nullptr && m_state->m_buddyDlg->GetSafeHwnd() == nullptr) {
+        delete m_state->m_buddyDlg;
+        m_state->m_buddyDlg = nullptr;
+    }
+    auto forget = [](auto*& field, const void* member) {
+        if (field == member) field = nullptr;
+    };
+    forget(m_state->m_chatDlg, this);
+    forget(m_state->m_socket, &m_chatSocket);
+    forget(m_state->m_protocol, m_currentProtocol);
+    forget(m_state->m_ircProtocol, &m_ircClient);
+    forget(m_state->m_roomProtocol, &m_roomEngine);
+    forget(m_state->m_display, &m_chatDisplay);
+    forget(m_state->m_input, &m_inputLine);
+    forget(m_state->m_userList, &m_nameListBox);
+    forget(m_state->m_emotionList, &m_emotionListBox);
+    forget(m_state->m_toolTip, &m_toolTips);
 }
 
 BOOL CChatDlg::DestroyWindow() {
@@ -973,6 +1002,84 @@ void CChatDlg::OnShowMovement() {
     m_state->m_protocol->SendRaw(ignoring ? kIgnoreMovement : kAllowMovement);
 }
 
+// ---- dialogs the room asks for ----
+
+LRESULT CChatDlg::OnShowEmotions(WPARAM, LPARAM) {
+    CEmotionsDlg* dialog = m_state->m_emotionsDlg;
+    // A second request while that dialog is up: it is shown already, and the names of the second
+    // block went into it.
+    if (dialog == nullptr || dialog->GetSafeHwnd() != nullptr) return 0;
+    dialog->DoModal();
+    // This window may have gone meanwhile: only the global record is touched.
+    ChatState* state = GetChatState();
+    if (state->m_emotionsDlg == dialog) state->m_emotionsDlg = nullptr;
+    delete dialog;
+    return 0;
+}
+
+LRESULT CChatDlg::OnShowBuddies(WPARAM, LPARAM) {
+    CBuddyDlg* dialog = m_state->m_buddyDlg;
+    if (dialog == nullptr || dialog->GetSafeHwnd() != nullptr) return 0;
+    dialog->DoModal();
+    ChatState* state = GetChatState();
+    if (state->m_buddyDlg == dialog) state->m_buddyDlg = nullptr;
+    delete dialog;
+    return 0;
+}
+
+LRESULT CChatDlg::OnDisplayNotify(WPARAM wParam, LPARAM lParam) {
+    if (wParam != static_cast<WPARAM>(IDC_DISPLAY)) return 0;
+    return m_chatDisplay.OnItemEvent(static_cast<UINT>(wParam),
+                                     reinterpret_cast<const StcItemEventRecord*>(lParam), TRUE);
+}
+
+namespace {
+
+/// DragQueryFile's index that asks for the number of files.
+constexpr UINT kDropFileCount = 0xFFFFFFFF;
+constexpr char kTransferBusyText[] =
+    "You are currently sending or receiving a file.  Wait until that operation is completed before trying to "
+    "send another file.";
+constexpr char kFileNameTooLongText[] = "Filename Too Long.";
+constexpr char kSendCaption[] = "Send: %s to";
+constexpr char kAddressRequestStart[] = "\x01<begin>\n<ipaddress> ";
+constexpr char kAddressRequestEnd[] = "\n<end>\n";
+
+}  // namespace
+
+void CChatDlg::OnDropFiles(HDROP drop) {
+    // 1.
+    if (DragQueryFile(drop, kDropFileCount, nullptr, 0) != 1) {
+        DragFinish(drop);
+        return;
+    }
+    if (IsTransferRunning()) {
+        // 2.
+        AfxMessageBox(kTransferBusyText);
+    } else if (DragQueryFile(drop, 0, nullptr, 0) >= static_cast<UINT>(CHAT_PATH_SIZE)) {
+        // 3.
+        AfxMessageBox(kFileNameTooLongText);
+    } else {
+        // 4.
+        char path[CHAT_PATH_SIZE] = {};
+        DragQueryFile(drop, 0, path, sizeof path);
+        CSendFileDlg dialog;
+        FormatBounded(dialog.m_caption, sizeof dialog.m_caption, kSendCaption, path);
+        const std::weak_ptr<int> alive = m_lifetime;
+        const int answer = dialog.DoModal();
+        // Nothing of this window is touched when it went while the dialog was up; a choice of
+        // nobody asks for no address.
+        if (!alive.expired() && answer == IDOK && !dialog.m_selectedUser.empty()) {
+            m_state->m_sendFilePending = 1;
+            CopyBounded(m_state->m_sendFilePath, sizeof m_state->m_sendFilePath, path);
+            const std::string request = kAddressRequestStart + dialog.m_selectedUser + kAddressRequestEnd;
+            if (m_state->m_protocol != nullptr) m_state->m_protocol->SendRaw(request.c_str());
+        }
+    }
+    // 5.
+    DragFinish(drop);
+}
+
 // ---- splitter ----
 
 BOOL CChatDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
@@ -1247,8 +1354,18 @@ void ShowConnectionStatus() {
 // ---- the receive loop ----
 
 LRESULT CChatDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CHAT_SOCKET_EVENT) return OnSocketEvent(wParam, lParam);
-    return CDialog::WindowProc(message, wParam, lParam);
+    switch (message) {
+        case WM_CHAT_SOCKET_EVENT:
+            return OnSocketEvent(wParam, lParam);
+        case WM_SHOW_EMOTIONS:
+            return OnShowEmotions(wParam, lParam);
+        case WM_SHOW_BUDDIES:
+            return OnShowBuddies(wParam, lParam);
+        case STCN_ITEM_EVENT:
+            return OnDisplayNotify(wParam, lParam);
+        default:
+            return CDialog::WindowProc(message, wParam, lParam);
+    }
 }
 
 LRESULT CChatDlg::OnSocketEvent(WPARAM, LPARAM lParam) {
@@ -1292,7 +1409,9 @@ void CChatDlg::ReceiveAll() {
             return;
         }
         if (data == nullptr) return;
+        const std::weak_ptr<int> alive = m_lifetime;
         HandOver(data, length);
+        if (alive.expired()) return;  // a box shown from inside the data outlived the window
     }
 }
 
@@ -1313,7 +1432,12 @@ void CChatDlg::HandOver(char* data, int length) {
         m_keptLength = 0;
     }
     int incomplete = 0;
+    const std::weak_ptr<int> alive = m_lifetime;
     const char* unfinished = m_currentProtocol->ProcessIncoming(buffer, total, &incomplete);
+    if (alive.expired()) {
+        delete[] combined;
+        return;
+    }
     if (incomplete && unfinished >= buffer && unfinished < buffer + total)
         KeepTail(unfinished, static_cast<int>(buffer + total - unfinished));
     delete[] combined;

@@ -73,6 +73,14 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     /// WM_CHAT_SOCKET_EVENT: the event is lParam's low word (SOCKEVT_*); always 0.
     LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
+    /// WM_SHOW_EMOTIONS: runs the emotions dialog the room protocol prepared, then deletes it.
+    LRESULT OnShowEmotions(WPARAM wParam, LPARAM lParam);
+    /// WM_SHOW_BUDDIES: runs the buddy dialog the room protocol prepared, then deletes it.
+    LRESULT OnShowBuddies(WPARAM wParam, LPARAM lParam);
+    /// The display's item notification: passed to the display when it comes from the display.
+    LRESULT OnDisplayNotify(WPARAM wParam, LPARAM lParam);
+    /// One file dropped on the window is offered to a user of the room.
+    void OnDropFiles(HDROP drop) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
@@ -209,6 +217,10 @@ private:
     int WaitForDownload(int seconds);
     /// Socket events that came during a download wait are acted on once it is over.
     void CatchUpMissedEvents();
+
+    /// Deletes the dialogs the room protocol prepared but the window did not show, and forgets
+    /// the members the chat state points at.
+    void ForgetChatState();
 
     // Layout steps.
     int FrameRightEdge() const;

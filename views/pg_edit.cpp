@@ -1,9 +1,12 @@
 // CPGEdit: the chat display over the styled-text control.
 #include "views/pg_edit.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -11,12 +14,27 @@
 #include "platform/app/sound.h"
 #include "platform/app/win_app.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/font.h"
 #include "platform/gdi/meta_file_dc.h"
 #include "platform/wnd/cursor.h"
+#include "platform/wnd/file_dialog.h"
+#include "platform/wnd/font_dialog.h"
+#include "platform/wnd/menu.h"
+#include "platform/wnd/message_box.h"
+#include "protocol/chat_protocol.h"
+#include "protocol/chat_socket.h"
+#include "protocol/file_transfer.h"
+#include "res/priv_msg_dlg_template.h"
 #include "res/resource_ids.h"
+#include "shell/browser_services.h"
+#include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
+#include "views/bounded_text.h"
 #include "views/chat_font_profile.h"
+#include "views/chat_input.h"
+#include "views/emotion_list_box.h"
 #include "views/text_types.h"
+#include "views/user_list_box.h"
 #include "views/wave_player.h"
 
 namespace {
@@ -26,6 +44,7 @@ constexpr char kDefaultFace[] = "Times New Roman";
 /// The pointing-hand cursor resource.
 constexpr char kMonitorSound[] = "MONITORSOUND";
 constexpr char kMonitorEntry[] = "Monitor";
+constexpr char kSystemMessagesEntry[] = "System Messages";
 
 constexpr char kRuleBreak[] = "\r\n";
 constexpr char kRule[] = "___________________________________________\r\n";
@@ -388,12 +407,369 @@ void CPGEdit::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
     CEdit::OnVScroll(code, pos, scrollBar);
 }
 
+// ---- menus ----
+
+namespace {
+
+// Command ids of the user menu and the room's exits, shared with the chat window and the user list.
+constexpr UINT kFirstExitId = 32782;
+constexpr int kMaxExits = 10;
+constexpr int kExitMenuList = 144;
+constexpr UINT kPrivateMessageId = 32775;
+constexpr UINT kWhoIsId = 32774;
+constexpr UINT kSendFileId = 32829;
+constexpr UINT kCancelTransferId = 32832;
+constexpr UINT kFollowId = 32803;
+constexpr UINT kStopFollowingId = 32812;
+constexpr UINT kEmotionAtId = 32814;
+constexpr UINT kAllowId = 32777;
+constexpr UINT kIgnoreId = 32776;
+constexpr int kMenuTextSize = 256;
+constexpr int kIrcProtocol = 1;
+constexpr int kRoomProtocol = 2;
+constexpr char kSaveName[] = "display.txt";
+constexpr char kSaveExtension[] = "txt";
+constexpr char kSaveFilter[] = "Text File (*.txt)|*.txt||";
+constexpr char kSaveFailed[] = "The display could not be saved to %s.";
+constexpr char kEmptyTarget[] = "";
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+// The formats are the fixed item texts of this file.
+void AddFormatted(CMenu& menu, UINT flags, UINT id, const char* format, const char* first,
+                  const char* second = "") {
+    char text[kMenuTextSize];
+    FormatBounded(text, sizeof text, format, first, second);
+    menu.AppendMenu(MF_STRING | flags, id, text);
+}
+#pragma GCC diagnostic pop
+
+/// The protocol's exits, at most ten, each with its first letter raised in the protocol's list.
+std::vector<const char*> RaisedExits(CChatProtocol* protocol) {
+    std::vector<const char*> exits;
+    char** list = protocol ? protocol->GetMenuList(kExitMenuList) : nullptr;
+    for (int i = 0; list && list[i] && i < kMaxExits; ++i) {
+        list[i][0] = static_cast<char>(std::toupper(static_cast<unsigned char>(list[i][0])));
+        exits.push_back(list[i]);
+    }
+    return exits;
+}
+
+int ExitCount(CChatProtocol* protocol) {
+    char** list = protocol ? protocol->GetMenuList(kExitMenuList) : nullptr;
+    int count = 0;
+    while (list && list[count] && count < kMaxExits) ++count;
+    return count;
+}
+
+bool Connected(const ChatState* state) {
+    return state->m_socket != nullptr && state->m_socket->m_connected;
+}
+
+}  // namespace
+
+BOOL CPGEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    CUserListBox* users = m_chatState->m_userList;
+    if (id >= kFirstExitId && id < kFirstExitId + kMaxExits) {
+        OnExit(static_cast<int>(id - kFirstExitId) + 1);
+        return TRUE;
+    }
+    switch (id) {
+        case ID_DISPLAY_COPY:
+            OnEditCopy();
+            return TRUE;
+        case ID_DISPLAY_CLEAR_ALL:
+            OnClearAll();
+            return TRUE;
+        case ID_DISPLAY_FONT:
+            OnFont();
+            return TRUE;
+        case ID_DISPLAY_MONITOR:
+            OnMonitor();
+            return TRUE;
+        case ID_DISPLAY_SAVE:
+            OnSaveToFile();
+            return TRUE;
+        case ID_DISPLAY_SYSTEM_MESSAGES:
+            OnShowSystemMessages();
+            return TRUE;
+        case ID_DISPLAY_WHOS_ONLINE:
+            OnWhosOnline();
+            return TRUE;
+        case kPrivateMessageId:
+            OnSendPrivateMessage();
+            return TRUE;
+        default:
+            break;
+    }
+    if (users == nullptr) return CEdit::OnCommand(wParam, lParam);
+    switch (id) {
+        case kWhoIsId:
+            users->OnWhoIs();
+            return TRUE;
+        case kSendFileId:
+            users->OnSendFile();
+            return TRUE;
+        case kCancelTransferId:
+            users->OnCancelTransfer();
+            return TRUE;
+        case kFollowId:
+            users->OnFollow();
+            return TRUE;
+        case kStopFollowingId:
+            users->OnStopFollowing();
+            return TRUE;
+        case kEmotionAtId:
+            users->OnEmotionAtUser();
+            return TRUE;
+        case kAllowId:
+            users->OnAllowMessages();
+            return TRUE;
+        case kIgnoreId:
+            users->OnIgnoreMessages();
+            return TRUE;
+        default:
+            return CEdit::OnCommand(wParam, lParam);
+    }
+}
+
+bool CPGEdit::OtherUserAt(CPoint point, std::string* name, StcItemRecord* record) {
+    if (!GetItem(ItemFromPoint(point), record) || record->userTag != ITEM_TAG_USER) return false;
+    const auto* node = static_cast<const CPGItemNode*>(StcPointerFromKey(record->userValue));
+    if (node == nullptr || strcasecmp(node->m_text.c_str(), m_chatState->m_userName) == 0) return false;
+    *name = node->m_text;
+    return true;
+}
+
+void CPGEdit::SelectUserInList(const std::string& name) {
+    CUserListBox* users = m_chatState->m_userList;
+    if (users == nullptr || !users->GetSafeHwnd()) return;
+    users->SetSel(-1, FALSE);
+    for (int row = 0; row < users->GetCount(); ++row) {
+        std::string text;
+        users->GetText(row, text);
+        if (strcasecmp(text.c_str(), name.c_str()) != 0) continue;
+        users->SetSel(row, TRUE);
+        users->SetCurSel(row);
+        return;
+    }
+}
+
+void CPGEdit::OnRButtonDown(UINT /*flags*/, CPoint point) {
+    // the press never reaches the control: it would move the selection
+    CRect window;
+    GetWindowRect(&window);
+    const CPoint screen(window.left + point.x, window.top + point.y);
+    if (ItemFromPoint(point) == 0) {
+        ShowDisplayMenu(screen);
+        return;
+    }
+    StcItemRecord record;
+    std::string name;
+    if (!OtherUserAt(point, &name, &record)) return;
+    SelectUserInList(name);
+    // the user may have left the room: no row of the list may then stand in for the pressed one
+    if (m_chatState->m_userList && m_chatState->m_userList->GetSelCount() != 1) return;
+    ShowUserMenu(name, screen);
+}
+
+void CPGEdit::ShowDisplayMenu(CPoint screenPoint) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_DISPLAY_COPY, "Copy");
+    menu.AppendMenu(MF_STRING, ID_DISPLAY_CLEAR_ALL, "Clear All");
+    menu.AppendMenu(MF_STRING, ID_DISPLAY_FONT, "Font...");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_DISPLAY_MONITOR, "Monitor");
+    menu.AppendMenu(MF_STRING, ID_DISPLAY_SAVE, "Save To File");
+    if (m_chatState->m_protocolType == kIrcProtocol) {
+        menu.AppendMenu(MF_STRING, ID_DISPLAY_CHANGE_NICK, "Change Nickname...");
+        menu.AppendMenu(MF_STRING, ID_DISPLAY_SYSTEM_MESSAGES, "Show System Messages");
+    } else if (m_chatState->m_protocolType == kRoomProtocol) {
+        menu.AppendMenu(MF_STRING, ID_DISPLAY_WHOS_ONLINE, "Who's online now");
+        const std::vector<const char*> exits = RaisedExits(m_chatState->m_protocol);
+        if (!exits.empty()) menu.AppendMenu(MF_SEPARATOR);
+        for (std::size_t i = 0; i < exits.size(); ++i) menu.AppendMenu(MF_STRING, kFirstExitId + i, exits[i]);
+    }
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+    menu.DestroyMenu();
+}
+
+void CPGEdit::ShowUserMenu(const std::string& name, CPoint screenPoint) {
+    const ChatState& state = *m_chatState;
+    const char* user = name.c_str();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    AddFormatted(menu, MF_ENABLED, kPrivateMessageId, "Send private message to %s...", user);
+    AddFormatted(menu, MF_ENABLED, kWhoIsId, "Who is %s...", user);
+    if (state.m_serverVersion[0] == '\0')
+        AddFormatted(menu, MF_GRAYED, kSendFileId, "Send file to %s...", user);
+    else if (IsFileTransferSending() || IsFileTransferReceiving())
+        menu.AppendMenu(MF_STRING, kCancelTransferId, "Cancel file transfer");
+    else
+        AddFormatted(menu, MF_ENABLED, kSendFileId, "Send file to %s...", user);
+    if (state.m_protocolType == kRoomProtocol) {
+        if (!state.m_following)
+            AddFormatted(menu, MF_ENABLED, kFollowId, "Start following %s", user);
+        else if (state.m_followedName[0] != '\0' && strcasecmp(state.m_followedName, user) != 0)
+            AddFormatted(menu, MF_ENABLED, kFollowId, "Stop following %s, start following %s",
+                         state.m_followedName, user);
+        else
+            AddFormatted(menu, MF_ENABLED, kStopFollowingId, "Stop following %s", user);
+    }
+    CEmotionListBox* emotions = state.m_emotionList;
+    const int emotion = emotions && emotions->GetSafeHwnd() ? emotions->GetCurSel() : -1;
+    if (emotion >= 0) {
+        std::string text;
+        emotions->GetText(emotion, text);
+        AddFormatted(menu, MF_ENABLED, kEmotionAtId, "%s at %s", text.c_str(), user);
+    }
+    menu.AppendMenu(MF_SEPARATOR);
+    if (state.m_protocol && state.m_protocol->IsIgnored(user))
+        AddFormatted(menu, MF_ENABLED, kAllowId, "Allow messages from %s", user);
+    else
+        AddFormatted(menu, MF_ENABLED, kIgnoreId, "Ignore messages from %s", user);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+    menu.DestroyMenu();
+}
+
+void CPGEdit::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
+    CEdit::OnInitMenuPopup(popup, index, sysMenu);
+    const bool irc = m_chatState->m_protocolType == kIrcProtocol;
+    popup->CheckMenuItem(ID_DISPLAY_MONITOR, m_chatState->m_monitor ? MF_CHECKED : MF_UNCHECKED);
+    if (irc)
+        popup->CheckMenuItem(ID_DISPLAY_SYSTEM_MESSAGES,
+                             m_chatState->m_showSystemMessages ? MF_CHECKED : MF_UNCHECKED);
+    if (Connected(m_chatState)) return;
+    popup->EnableMenuItem(kPrivateMessageId, MF_GRAYED);
+    if (irc) {
+        popup->EnableMenuItem(ID_DISPLAY_CHANGE_NICK, MF_GRAYED);
+        popup->EnableMenuItem(ID_DISPLAY_SYSTEM_MESSAGES, MF_GRAYED);
+    } else if (m_chatState->m_protocolType == kRoomProtocol) {
+        popup->EnableMenuItem(ID_DISPLAY_WHOS_ONLINE, MF_GRAYED);
+        const int exits = ExitCount(m_chatState->m_protocol);
+        for (int i = 0; i < exits; ++i) popup->EnableMenuItem(kFirstExitId + i, MF_GRAYED);
+    }
+}
+
+void CPGEdit::OnLButtonDblClk(UINT flags, CPoint point) {
+    m_moveCaretToEnd = TRUE;
+    StcItemRecord record;
+    const WORD item = ItemFromPoint(point);
+    if (item == 0 || !GetItem(item, &record)) {
+        CEdit::OnLButtonDblClk(flags, point);
+        return;
+    }
+    if (record.userTag == ITEM_TAG_USER) {
+        std::string name;
+        if (!OtherUserAt(point, &name, &record)) return;
+        SelectUserInList(name);
+        if (m_chatState->m_userList && m_chatState->m_userList->GetSelCount() != 1) return;
+        OpenPrivateMessage();
+        return;
+    }
+    if (record.userTag == ITEM_TAG_LINK) {
+        const auto* node = static_cast<const CPGItemNode*>(StcPointerFromKey(record.userValue));
+        if (m_chatState->m_input) m_chatState->m_input->SetFocus();
+        if (node) NPN_GetURL(node->m_text.c_str(), kEmptyTarget);
+        return;
+    }
+    CEdit::OnLButtonDblClk(flags, point);
+}
+
+void CPGEdit::OpenPrivateMessage() {
+    CChatDlg* chat = m_chatState->m_chatDlg;
+    if (chat == nullptr) return;
+    if (m_chatState->m_privMsgDlgOpen) {
+        chat->m_privMsgDlg.FillRecipients();
+        chat->m_privMsgDlg.SetFocus();
+        return;
+    }
+    chat->m_privMsgDlg.Create(IDD_PRIV_MSG, chat);
+    m_chatState->m_privMsgDlgOpen = 1;
+}
+
+void CPGEdit::OnChar(UINT, UINT, UINT) {}
+
 // ---- commands ----
+
+void CPGEdit::OnEditCopy() {
+    SendMessage(WM_COPY);
+}
+
+void CPGEdit::OnClearAll() {
+    const StcRange whole{0, StcTextLength(m_document)};
+    StcDeleteRange(m_document, &whole, STC_DRAW_NOW);
+    FreeItemNodes();
+}
+
+void CPGEdit::OnFont() {
+    LOGFONT current;
+    GetLogFont(&current);
+    CFontDialog dialog(&current, CF_EFFECTS | CF_SCREENFONTS, nullptr, this);
+    if (dialog.DoModal() != IDOK) return;
+    // the dialog's size is in tenths of a point; the stored size is in twips
+    const int size = dialog.GetSize() * 2;
+    const std::string face = dialog.GetFaceName();
+    if (CWinApp* app = AfxGetApp()) {
+        char number[16];
+        FormatBounded(number, sizeof number, "%d", size);
+        app->WriteProfileString(kChatFontSection, kChatFontSizeEntry, number);
+        app->WriteProfileString(kChatFontSection, kChatFontFamilyEntry, face.c_str());
+    }
+    if (CChatInput* input = m_chatState->m_input) {
+        CopyBounded(input->m_faceName, sizeof input->m_faceName, face.c_str());
+        input->m_fontSize = size;
+        input->ApplyFont();
+    }
+    CFont font;
+    font.CreatePointFont(size / 2, face.c_str());
+    LOGFONT chosen;
+    font.GetLogFont(&chosen);
+    SelectAll(FALSE);
+    SetLogFont(&chosen, TRUE);
+    m_moveCaretToEnd = TRUE;
+}
 
 void CPGEdit::OnMonitor() {
     m_chatState->m_monitor = m_chatState->m_monitor == 0 ? 1 : 0;
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileString(kChatFontSection, kMonitorEntry, m_chatState->m_monitor ? "Yes" : "No");
+}
+
+void CPGEdit::OnSaveToFile() {
+    CFileDialog dialog(FALSE, kSaveExtension, kSaveName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter,
+                       this);
+    if (dialog.DoModal() != IDOK) return;
+    const std::string path = dialog.GetPathName();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool saved = fd >= 0 && SaveTextToFile(fd);
+    if (fd >= 0 && ::close(fd) != 0) saved = false;
+    if (saved) return;
+    // the user asked for a file: a save that did not happen is said, not hidden
+    char text[kMenuTextSize + CHAT_PATH_SIZE];
+    FormatBounded(text, sizeof text, kSaveFailed, path.c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+void CPGEdit::OnShowSystemMessages() {
+    m_chatState->m_showSystemMessages = m_chatState->m_showSystemMessages ? 0 : 1;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(kChatFontSection, kSystemMessagesEntry,
+                                m_chatState->m_showSystemMessages ? "Yes" : "No");
+}
+
+void CPGEdit::OnWhosOnline() {
+    if (m_chatState->m_protocol) m_chatState->m_protocol->RequestUserList();
+}
+
+void CPGEdit::OnExit(int entry) {
+    if (m_chatState->m_protocol) m_chatState->m_protocol->InvokeMenuItem(kExitMenuList, entry);
+}
+
+void CPGEdit::OnSendPrivateMessage() {
+    if (m_chatState->m_chatDlg) m_chatState->m_chatDlg->OnMessageButton();
 }
 
 // ---- helpers ----

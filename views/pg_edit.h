@@ -66,10 +66,42 @@ public:
     /// The pointer becomes a hand over items. Always 0.
     virtual LRESULT OnItemEvent(UINT id, const StcItemEventRecord* record, BOOL flag);
 
-    // ---- commands ----
+    // ---- menus and commands ----
 
+    /// Command ids of the display's own menu items.
+    enum : UINT {
+        ID_DISPLAY_SAVE = 102,
+        ID_DISPLAY_CHANGE_NICK = 32778,
+        ID_DISPLAY_SYSTEM_MESSAGES = 32779,
+        ID_DISPLAY_CLEAR_ALL = 32781,
+        ID_DISPLAY_WHOS_ONLINE = 32804,
+        ID_DISPLAY_FONT = 32806,
+        ID_DISPLAY_MONITOR = 32821,
+        ID_DISPLAY_COPY = 57634,
+    };
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    /// Nothing is typed into the display.
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+
+    void OnEditCopy();
+    /// Deletes the whole text and forgets its users and links.
+    void OnClearAll();
+    /// The font dialog: the chosen face and size go to the registry, the input line and all of
+    /// the display's text.
+    void OnFont();
     /// Switches the monitor chime on or off and stores the switch under "Main"/"Monitor".
     void OnMonitor();
+    /// Writes the display's text as plain text into a file the user chooses.
+    void OnSaveToFile();
+    void OnShowSystemMessages();
+    void OnWhosOnline();
+    /// A room exit of the display's menu: entry 1 to 10 of the protocol's exits.
+    void OnExit(int entry);
+    void OnSendPrivateMessage();
 
     // ---- set-up ----
 
@@ -123,6 +155,14 @@ public:
     void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
 
 private:
+    /// The name of the user whose picture is at the point, unless it is nobody's or the own one.
+    bool OtherUserAt(CPoint point, std::string* name, StcItemRecord* record);
+    /// Makes the named user the user list's only selected and current row.
+    void SelectUserInList(const std::string& name);
+    void ShowDisplayMenu(CPoint screenPoint);
+    void ShowUserMenu(const std::string& name, CPoint screenPoint);
+    /// Opens the private-message dialog for the user list's selection, or refills an open one.
+    void OpenPrivateMessage();
     /// The monitor chime: the module's WAVE resource "MONITORSOUND", the standard beep when it
     /// cannot be played.
     static void PlayMonitorSound();

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "dialogs/irc_settings.h"
+#include "platform/app/bounded_copy.h"
 #include "platform/app/string_table.h"
 #include "platform/app/win_app.h"
 #include "platform/wnd/data_exchange.h"
 #include "res/irc_dialog_templates.h"
 #include "res/resource_ids.h"
 #include "shell/chat_state.h"
-#include "platform/app/bounded_copy.h"
 
 CIrcConnectDlg::CIrcConnectDlg(CWnd* parent) : CDialog(IDD_IRC_CONNECT, parent) {}
 

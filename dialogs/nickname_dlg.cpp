@@ -1,12 +1,12 @@
 #include "dialogs/nickname_dlg.h"
 
 #include "dialogs/irc_settings.h"
+#include "platform/app/bounded_copy.h"
 #include "platform/app/win_app.h"
 #include "platform/wnd/data_exchange.h"
 #include "platform/wnd/message_box.h"
 #include "res/irc_dialog_templates.h"
 #include "shell/chat_state.h"
-#include "platform/app/bounded_copy.h"
 
 void ShowNicknameRequired() {
     ::MessageBox(nullptr, "You must specify a nickname to continue", "Nickname Required",

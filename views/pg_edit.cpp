@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "dialogs/nickname_dlg.h"
+#include "platform/app/bounded_copy.h"
 #include "platform/app/sound.h"
 #include "platform/app/win_app.h"
 #include "platform/gdi/dc.h"
@@ -29,7 +31,6 @@
 #include "shell/browser_services.h"
 #include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
-#include "views/bounded_text.h"
 #include "views/chat_font_profile.h"
 #include "views/chat_input.h"
 #include "views/emotion_list_box.h"
@@ -491,6 +492,9 @@ BOOL CPGEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
         case ID_DISPLAY_SAVE:
             OnSaveToFile();
             return TRUE;
+        case ID_DISPLAY_CHANGE_NICK:
+            OnChangeNickname();
+            return TRUE;
         case ID_DISPLAY_SYSTEM_MESSAGES:
             OnShowSystemMessages();
             return TRUE;
@@ -751,6 +755,13 @@ void CPGEdit::OnSaveToFile() {
     char text[kMenuTextSize + CHAT_PATH_SIZE];
     FormatBounded(text, sizeof text, kSaveFailed, path.c_str());
     AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+void CPGEdit::OnChangeNickname() {
+    CNicknameDlg dialog(nullptr);
+    // the dialog stores the accepted nickname in the chat state and the registry
+    if (dialog.DoModal() == IDOK && m_chatState->m_protocol)
+        m_chatState->m_protocol->ChangeNick(m_chatState->m_nickname);
 }
 
 void CPGEdit::OnShowSystemMessages() {

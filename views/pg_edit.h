@@ -97,6 +97,8 @@ public:
     void OnMonitor();
     /// Writes the display's text as plain text into a file the user chooses.
     void OnSaveToFile();
+    /// The nickname dialog; an accepted nickname goes to the protocol.
+    void OnChangeNickname();
     void OnShowSystemMessages();
     void OnWhosOnline();
     /// A room exit of the display's menu: entry 1 to 10 of the protocol's exits.

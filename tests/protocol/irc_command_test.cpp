@@ -9,8 +9,8 @@
 #include "platform/app/file_system.h"
 #include "platform/app/np_plugin.h"
 #include "shell/browser_services.h"
-#include "tests/support/modal_answerer.h"
 #include "tests/protocol/irc_protocol_fixture.h"
+#include "tests/support/modal_answerer.h"
 #include "views/text_types.h"
 
 namespace {

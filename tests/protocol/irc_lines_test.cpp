@@ -7,8 +7,8 @@
 #include "dialogs/irc_who_is_dlg.h"
 #include "protocol/string_list.h"
 #include "res/irc_dialog_templates.h"
-#include "tests/support/modal_answerer.h"
 #include "tests/protocol/irc_protocol_fixture.h"
+#include "tests/support/modal_answerer.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/controls/list_box.h"
 #include "protocol/chat_socket.h"
 #include "protocol/irc_protocol.h"
@@ -18,7 +19,6 @@
 #include "res/chat_resources.h"
 #include "tests/peers/scripted_room_server.h"
 #include "tests/views/pg_edit_fixture.h"
-#include "platform/app/bounded_copy.h"
 #include "views/text_types.h"
 #include "views/user_list_box.h"
 

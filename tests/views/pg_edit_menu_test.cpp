@@ -66,9 +66,9 @@ class PGEditMenuTest : public PGEditTest {
 protected:
     void SetUp() override {
         PGEditTest::SetUp();
-        ASSERT_TRUE(users.Create(WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_NOTIFY |
-                                     LBS_HASSTRINGS,
-                                 TestRect(300, 230, 440, 290), &window, kUserListId));
+        ASSERT_TRUE(users.Create(
+            WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_HASSTRINGS,
+            TestRect(300, 230, 440, 290), &window, kUserListId));
         state->m_userList = &users;
         state->m_protocol = &protocol;
         state->m_protocolType = 2;
@@ -125,8 +125,8 @@ protected:
         });
         SendMouse(QEvent::MouseButtonPress, position < 0 ? EmptyPoint() : PointOf(position), Qt::RightButton,
                   Qt::RightButton);
-        SendMouse(QEvent::MouseButtonRelease, position < 0 ? EmptyPoint() : PointOf(position), Qt::RightButton,
-                  Qt::NoButton);
+        SendMouse(QEvent::MouseButtonRelease, position < 0 ? EmptyPoint() : PointOf(position),
+                  Qt::RightButton, Qt::NoButton);
         return tracked;
     }
     QPoint EmptyPoint() const { return QPoint(control->width() / 2, control->height() - 30); }
@@ -159,8 +159,9 @@ TEST_F(PGEditMenuTest, EmptyTextShowsTheDisplayMenuWithTheRaisedExits) {
     protocol.SetExits({"north", "south"});
     std::vector<MenuItem> items;
     ASSERT_TRUE(RightPress(-1, &items));
-    EXPECT_EQ(Texts(items), (std::vector<std::string>{"Copy", "Clear All", "Font...", "-", "Monitor", "Save To File",
-                                                     "Who's online now", "-", "North", "South"}));
+    EXPECT_EQ(Texts(items),
+              (std::vector<std::string>{"Copy", "Clear All", "Font...", "-", "Monitor", "Save To File",
+                                        "Who's online now", "-", "North", "South"}));
     EXPECT_EQ(items[8].id, 32782u);
     EXPECT_EQ(items[9].id, 32783u);
     EXPECT_EQ(protocol.exits[0], "North");
@@ -191,9 +192,9 @@ TEST_F(PGEditMenuTest, AnotherUsersPictureSelectsExactlyThatUserAndShowsTheUserM
     std::vector<MenuItem> items;
     ASSERT_TRUE(RightPress(kCarolPicture, &items));
     EXPECT_EQ(SelectedUsers(), std::vector<std::string>{"carol"});
-    EXPECT_EQ(Texts(items),
-              (std::vector<std::string>{"Send private message to carol...", "Who is carol...", "Send file to carol...",
-                                        "Start following carol", "-", "Allow messages from carol"}));
+    EXPECT_EQ(Texts(items), (std::vector<std::string>{"Send private message to carol...", "Who is carol...",
+                                                      "Send file to carol...", "Start following carol", "-",
+                                                      "Allow messages from carol"}));
     // the who-is command asks about the pressed user
     display.SendMessage(WM_COMMAND, 32774, 0);
     EXPECT_EQ(protocol.calls, std::vector<std::string>{"whois carol"});
@@ -225,8 +226,9 @@ TEST_F(PGEditMenuTest, IrcItemsAreGrayedOnlyWhileDisconnectedAndTheirCheckFollow
         socket.m_connected = connected;
         std::vector<MenuItem> items;
         ASSERT_TRUE(RightPress(-1, &items));
-        ASSERT_EQ(Texts(items), (std::vector<std::string>{"Copy", "Clear All", "Font...", "-", "Monitor",
-                                                         "Save To File", "Change Nickname...", "Show System Messages"}));
+        ASSERT_EQ(Texts(items),
+                  (std::vector<std::string>{"Copy", "Clear All", "Font...", "-", "Monitor", "Save To File",
+                                            "Change Nickname...", "Show System Messages"}));
         EXPECT_EQ(items[6].grayed, !connected);
         EXPECT_EQ(items[7].grayed, !connected);
         EXPECT_TRUE(items[7].checked);

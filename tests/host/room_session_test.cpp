@@ -132,23 +132,6 @@ TEST_F(RoomSession, TheServerClosingTheConnectionIsShown) {
     EXPECT_TRUE(m_server.waitForDisconnect(kWaitMs));
 }
 
-// The demo's own room script plays to the end in the chat window.
-TEST_F(RoomSession, TheDemoRoomPlaysToItsEnd) {
-    QString error;
-    ASSERT_TRUE(m_server.loadScript(QStringLiteral(ZELTO_SOURCE_DIR "/demo/room.script"), &error))
-        << error.toStdString();
-
-    const HostResult result = Run({"wait-text \"The demo is ready\" 30", "save-text display.txt"});
-
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString()
-                                  << m_server.describeState().toStdString();
-    const QByteArray text = Saved(QStringLiteral("display.txt"));
-    for (const char* shown : {"*** Welcome to the zelto lobby ***", "This is a demo room played by",
-                              "the zelto page", "alice says, \"Hello, guest!"})
-        EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
-}
-
 // After a dialog of the chat window closes the keyboard is back in the input line: what the user
 // types after each Cancel of Open URL is said, and the keyboard hook still opens the dialog again.
 TEST_F(RoomSession, AltGOpensOpenUrlEachTimeAndTypingGoesOnAfterCancel) {

@@ -2,8 +2,10 @@
 // the pointer kept inside the window, the bar follows the pointer above every view, and the
 // release moves the input line and the display to the bar.
 #include <QCursor>
+#include <string>
 
 #include "tests/shell/chat_dlg_fixture.h"
+#include "views/text_types.h"
 
 namespace chat_dlg_test {
 namespace {
@@ -94,6 +96,23 @@ TEST_F(ChatWindowSplitter, DragMovesTheViewsToTheBar) {
     dlg()->Relayout();
     EXPECT_EQ(dlg()->m_hitRect, strip);
     EXPECT_EQ(ChildRect(dlg()->m_inputLine), input);
+}
+
+// The display that followed the newest text still shows it when the splitter makes it lower.
+TEST_F(ChatWindowSplitter, TheDisplayShowingItsEndStillShowsItAfterADrag) {
+    CPGEdit& display = dlg()->m_chatDisplay;
+    for (int i = 0; i < 60; ++i)
+        display.AppendText(("line " + std::to_string(i) + " of the talk in the room\r\n").c_str(),
+                           TEXT_NORMAL);
+    display.ScrollToEnd();
+    ASSERT_TRUE(display.IsScrolledToEnd());
+
+    Mouse(WM_LBUTTONDOWN, StripCentre());
+    Mouse(WM_MOUSEMOVE, CPoint(100, 250));
+    Mouse(WM_MOUSEMOVE, CPoint(100, 120));
+    Mouse(WM_LBUTTONUP, CPoint(100, 120));
+    ASSERT_EQ(ChildRect(dlg()->m_displayFrame).bottom, 120);
+    EXPECT_TRUE(display.IsScrolledToEnd());
 }
 
 TEST_F(ChatWindowSplitter, PressOutsideTheStripIsNoDrag) {

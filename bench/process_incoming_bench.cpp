@@ -6,9 +6,15 @@
 //   display  - the engine into a real chat display (offscreen), the text kept in its document;
 //   memchr   - a memchr scan for "<" over the same pieces: the floor of touching every byte.
 // After the runs a table gives the rates in MB/s and their ratio to the memchr scan.
+// A second pair of runs feeds 4 MiB of speakers' lines into the display without a window:
+//   plain    - the lines as text;
+//   avatars  - the same lines, each behind an avatar tag whose picture is in the memory cache of a
+//              chat window (avatars shown), so every tag inserts a picture.
+// Their rates are printed side by side.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,7 +25,13 @@
 #include "platform/wnd/win_types.h"
 #include "platform/wnd/wnd.h"
 #include "protocol/room_protocol.h"
+#include "res/chat_resources.h"
+#include "res/resource_ids.h"
+#include "shell/browser_services.h"
+#include "shell/chat_app.h"
+#include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
+#include "views/avatar_cache.h"
 #include "views/pg_edit.h"
 
 namespace {
@@ -126,6 +138,99 @@ void IntoChatDisplay(benchmark::State& state) {
     SetBytes(state);
 }
 
+// ---- speakers' lines with and without avatars ----
+
+constexpr std::size_t kTalkSize = 4u << 20;
+constexpr int kTalkPiece = 4096;
+const char* const kSpeakers[] = {"alice", "bob", "carol", "dave", "erin", "frank"};
+
+/// The talk; with avatars each line starts with its speaker's avatar tag.
+const std::string& TalkStream(bool avatars) {
+    static std::string streams[2];
+    std::string& out = streams[avatars ? 1 : 0];
+    if (!out.empty()) return out;
+    const std::vector<std::string> says = {
+        "says, \"hello there, how is everybody doing tonight in the lobby?\"",
+        "says, \"has anyone seen the new <a href=\"http://example.org/news\">news page</a>?\"",
+        "waves at everyone and smiles.",
+        "says, \"ok, see you all tomorrow, it is getting late over here\"",
+    };
+    std::mt19937 random(7);
+    out.reserve(kTalkSize + 512);
+    while (out.size() < kTalkSize) {
+        const std::string name = kSpeakers[random() % std::size(kSpeakers)];
+        if (avatars) out += "<user avatar=http://example.org/a/" + name + ".gif name=" + name + ">";
+        out += name + " " + says[random() % says.size()] + "\r\n";
+    }
+    return out;
+}
+
+/// The bytes of the one avatar picture every key is delivered with.
+const std::string kAvatarPicture = ZELTO_SOURCE_DIR "/demo/pictures/alice.gif";
+CChatDlg* g_avatarChat = nullptr;
+
+/// The browser: a download is delivered at once, from the picture file.
+NPError DeliverAvatar(NPP, const char* url, const char* target) {
+    if (target == nullptr && g_avatarChat != nullptr)
+        g_avatarChat->StoreDownloadedFile(kAvatarPicture.c_str(), url);
+    return NPERR_NO_ERROR;
+}
+
+/// Feeds the whole of one talk stream, in pieces like the receive loop.
+void FeedTalk(CRoomProtocol& engine, const std::string& stream) {
+    std::vector<char> buffer;
+    std::string tail;
+    for (std::size_t at = 0; at < stream.size(); at += kTalkPiece) {
+        const std::size_t count = std::min(stream.size() - at, static_cast<std::size_t>(kTalkPiece));
+        buffer.assign(tail.begin(), tail.end());
+        buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
+                      stream.begin() + static_cast<std::ptrdiff_t>(at + count));
+        const int length = static_cast<int>(buffer.size());
+        buffer.push_back('\0');
+        buffer.push_back('\0');
+        int incomplete = 0;
+        char* rest = engine.ProcessIncoming(buffer.data(), length, &incomplete);
+        if (incomplete)
+            tail.assign(rest, buffer.data() + length);
+        else
+            tail.clear();
+    }
+}
+
+void TalkIntoDiscardingDisplay(benchmark::State& state, bool avatars) {
+    QTemporaryDir home;  // the chat window's settings and cache directory
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+    RegisterChatResources();
+    if (AfxGetApp() != &theApp) state.SkipWithError("no application object");
+    NPNetscapeFuncs browser{};
+    browser.geturl = DeliverAvatar;
+    SetBrowserFunctions(&browser);
+    auto* chat = new CChatDlg(IDD_CHAT, nullptr);
+    g_avatarChat = chat;
+    CPGEdit display;  // no window: every message it sends goes nowhere
+    PrepareState(&display);
+    ChatState* chatState = GetChatState();
+    chatState->m_chatDlg = chat;
+    chatState->m_useDiskCache = 0;
+    chatState->m_urlFetchTimedOut = 0;
+    chatState->m_showAvatars = avatars ? 1 : 0;
+    for (const char* name : kSpeakers) {
+        const std::string key = std::string("http://example.org/a/") + name + ".gif";
+        CPalette palette;
+        if (chat->m_avatarCache->GetImage(key.c_str(), 1, 1, 1, 0, &palette) == nullptr)
+            state.SkipWithError("the avatar picture did not decode");
+    }
+    CRoomProtocol engine;
+    const std::string& stream = TalkStream(avatars);
+    for (auto _ : state) FeedTalk(engine, stream);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
+    chatState->m_display = nullptr;
+    g_avatarChat = nullptr;
+    delete chat;
+    SetBrowserFunctions(nullptr);
+}
+
 void MemchrScan(benchmark::State& state) {
     const std::string& stream = Stream();
     const auto pieceSize = static_cast<std::size_t>(state.range(0));
@@ -177,6 +282,18 @@ void PrintComparison(const CollectingReporter& reporter) {
         std::printf("%-8d %12.1f %12.3f %12.1f %16.3f %16.5f\n", piece, discard, display, scan,
                     scan > 0 ? discard / scan : 0.0, scan > 0 ? display / scan : 0.0);
     }
+    const auto talkRate = [&](const char* name) {
+        const auto found = reporter.seconds.find(name);
+        return found != reporter.seconds.end() && found->second > 0
+                   ? static_cast<double>(TalkStream(std::string(name) == "avatars").size()) / 1e6 /
+                         found->second
+                   : 0.0;
+    };
+    const double plain = talkRate("plain");
+    const double avatars = talkRate("avatars");
+    std::printf("\nspeakers' lines into the display without a window, %d-byte pieces:\n", kTalkPiece);
+    std::printf("%-14s %14s %18s\n", "plain MB/s", "avatars MB/s", "avatars/plain");
+    std::printf("%-14.2f %14.2f %18.3f\n", plain, avatars, plain > 0 ? avatars / plain : 0.0);
 }
 
 }  // namespace
@@ -195,6 +312,8 @@ int main(int argc, char** argv) {
             ->Iterations(1);
         benchmark::RegisterBenchmark("memchr", MemchrScan)->Arg(piece)->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("plain", TalkIntoDiscardingDisplay, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("avatars", TalkIntoDiscardingDisplay, true)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

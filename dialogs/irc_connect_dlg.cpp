@@ -40,12 +40,12 @@ BOOL CIrcConnectDlg::OnInitDialog() {
 }
 
 void CIrcConnectDlg::OnOK() {
-    char userName[IRC_SETTING_SIZE] = {};
-    char nickname[IRC_SETTING_SIZE] = {};
-    char description[IRC_SETTING_SIZE] = {};
-    m_userNameEdit.GetWindowText(userName, IRC_SETTING_SIZE);
-    m_nicknameEdit.GetWindowText(nickname, IRC_SETTING_SIZE);
-    m_descriptionEdit.GetWindowText(description, IRC_SETTING_SIZE);
+    char userName[IRC_NAME_TEXT_SIZE] = {};
+    char nickname[IRC_NAME_TEXT_SIZE] = {};
+    char description[IRC_NAME_TEXT_SIZE] = {};
+    m_userNameEdit.GetWindowText(userName, IRC_NAME_TEXT_SIZE);
+    m_nicknameEdit.GetWindowText(nickname, IRC_NAME_TEXT_SIZE);
+    m_descriptionEdit.GetWindowText(description, IRC_NAME_TEXT_SIZE);
     if (nickname[0] == '\0') {
         ShowNicknameRequired();
         return;

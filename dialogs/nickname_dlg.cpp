@@ -33,8 +33,8 @@ BOOL CNicknameDlg::OnInitDialog() {
 }
 
 void CNicknameDlg::OnOK() {
-    char nickname[IRC_SETTING_SIZE] = {};
-    m_nicknameEdit.GetWindowText(nickname, IRC_SETTING_SIZE);
+    char nickname[IRC_NAME_TEXT_SIZE] = {};
+    m_nicknameEdit.GetWindowText(nickname, IRC_NAME_TEXT_SIZE);
     if (nickname[0] == '\0') {
         ShowNicknameRequired();
         return;

@@ -1203,8 +1203,14 @@ char* CRoomProtocol::ParseAvatarTag(char* start, char* at, int* incomplete) {
     if (state->m_showAvatars) {
         CAvatarCache* cache = state->m_chatDlg != nullptr ? state->m_chatDlg->m_avatarCache : nullptr;
         auto* palette = new CPalette;
+        const std::weak_ptr<int> alive = m_lifetime;
         HBITMAP bitmap =
             cache != nullptr ? cache->GetImage(picture, 0, 1, state->m_avatarDelay, 0, palette) : nullptr;
+        // The engine went with its window while the picture was awaited: touch nothing more.
+        if (alive.expired()) {
+            delete palette;
+            return nullptr;
+        }
         state->m_display->InsertAvatar(bitmap, palette, name);
     }
     return nameEnd + 1;

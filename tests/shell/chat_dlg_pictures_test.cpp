@@ -118,5 +118,18 @@ TEST_P(ChatWindowPictures, AvatarsStandBeforeTheSpeakersTextAndTheTickerShowsAPi
     }
 }
 
+// The browser destroys the plug-in while a speaker's avatar is awaited inside the receive loop:
+// the wait ends and nothing of the window is touched afterwards.
+TEST_P(ChatWindowPictures, TheWindowDestroyedWhileAnAvatarIsAwaitedIsNotTouched) {
+    browser.geturl = RecordUrlRequest;
+    g_answerDownload = [this](const UrlRequest&) { QTimer::singleShot(0, [this] { CloseWindow(); }); };
+    server.expect("<end>\n");
+    server.send(QByteArray::fromStdString(Speaker("alice", "Hello?") + Speaker("bob", "Anyone?")));
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return plugin == nullptr; }));
+    EXPECT_EQ(g_urlRequests.size(), 1u);
+    EXPECT_TRUE(testsupport::RunPendingEvents(5));
+}
+
 }  // namespace
 }  // namespace chat_dlg_test

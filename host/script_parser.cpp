@@ -25,11 +25,14 @@ const Keyword kKeywords[] = {
     {"wait-idle", Kind::WaitIdle},
     {"wait-dialog", Kind::WaitDialog},
     {"wait-no-dialog", Kind::WaitNoDialog},
+    {"wait-answered", Kind::WaitAnswered},
     {"save-geometry", Kind::SaveGeometry},
     {"save-text", Kind::SaveText},
     {"screenshot", Kind::Screenshot},
     {"resize", Kind::Resize},
     {"click", Kind::Click},
+    {"rclick", Kind::RightClick},
+    {"choose-menu", Kind::ChooseMenu},
     {"pause", Kind::Pause},
     {"quit", Kind::Quit},
 };
@@ -192,7 +195,8 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
             return step;
         }
         case Kind::WaitIdle:
-        case Kind::WaitNoDialog: {
+        case Kind::WaitNoDialog:
+        case Kind::WaitAnswered: {
             step.m_seconds = kDefaultWaitSeconds;
             if (words->size() > 1 || (words->size() == 1 && !ParseSeconds(words->first()))) {
                 *error = QStringLiteral("%1 takes at most a number of seconds").arg(keyword);
@@ -205,8 +209,22 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
             if (!ParseSize(*words, &step, error)) return std::nullopt;
             return step;
         case Kind::Click:
+        case Kind::RightClick:
             if (!ParsePoint(*words, &step, error)) return std::nullopt;
             return step;
+        case Kind::ChooseMenu: {
+            const std::optional<qulonglong> id =
+                !words->isEmpty() && words->size() <= 2 ? ParseNumber(words->first()) : std::nullopt;
+            const std::optional<double> seconds =
+                words->size() == 2 ? ParseSeconds(words->at(1)) : std::optional<double>(kDefaultWaitSeconds);
+            if (!id || !seconds) {
+                *error = QStringLiteral("choose-menu wants a command id and at most a number of seconds");
+                return std::nullopt;
+            }
+            step.m_number = *id;
+            step.m_seconds = *seconds;
+            return step;
+        }
         case Kind::Quit:
             if (!words->isEmpty()) {
                 *error = QStringLiteral("quit takes nothing");

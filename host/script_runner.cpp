@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,6 +109,16 @@ void CScriptRunner::Run(const CScriptStep& step) {
                 step, step.m_seconds, [this] { return OpenDialogs().isEmpty(); },
                 [this] { return QStringLiteral("still open: %1").arg(DialogTitles()); });
             return;
+        case Kind::WaitAnswered:
+            WaitFor(
+                step, step.m_seconds,
+                [this] { return m_answerer.FirstUnused() == nullptr && OpenDialogs().isEmpty(); },
+                [this] {
+                    const CScriptStep* unused = m_answerer.FirstUnused();
+                    return unused ? QStringLiteral("line %1 still waits for its dialog").arg(unused->m_line)
+                                  : QStringLiteral("still open: %1").arg(DialogTitles());
+                });
+            return;
         case Kind::SaveText:
             RunSaveText(step);
             return;
@@ -121,7 +132,13 @@ void CScriptRunner::Run(const CScriptStep& step) {
             RunResize(step);
             return;
         case Kind::Click:
-            RunClick(step);
+            RunClick(step, Qt::LeftButton);
+            return;
+        case Kind::RightClick:
+            RunClick(step, Qt::RightButton);
+            return;
+        case Kind::ChooseMenu:
+            RunChooseMenu(step);
             return;
         case Kind::Pause:
             ScheduleNext(static_cast<int>(step.m_number));
@@ -151,8 +168,9 @@ void CScriptRunner::Finish() {
 }
 
 void CScriptRunner::WaitFor(const CScriptStep& step, double seconds, std::function<bool()> condition,
-                            std::function<QString()> reason) {
+                            std::function<QString()> reason, std::function<void()> then) {
     m_waitStep = &step;
+    m_waitThen = std::move(then);
     m_waitDeadline = QDeadlineTimer(static_cast<qint64>(seconds * 1000));
     m_waitCondition = std::move(condition);
     m_waitReason = std::move(reason);
@@ -163,7 +181,10 @@ void CScriptRunner::Poll() {
     if (m_done || !m_waitStep) return;
     if (m_waitCondition()) {
         m_waitStep = nullptr;
-        ScheduleNext();
+        if (std::function<void()> then = std::move(m_waitThen))
+            then();
+        else
+            ScheduleNext();
         return;
     }
     if (m_waitDeadline.hasExpired()) {
@@ -309,6 +330,42 @@ void CScriptRunner::RunScreenshot(const CScriptStep& step) {
     ScheduleNext();
 }
 
+// The module's menus mark each item's action with its command id.
+static QAction* MenuItemWithId(QMenu* menu, qulonglong id) {
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (QAction* found = MenuItemWithId(sub, id)) return found;
+            continue;
+        }
+        const QVariant value = action->property("zeltoMenuId");
+        if (value.isValid() && value.toULongLong() == id) return action;
+    }
+    return nullptr;
+}
+
+// Waits for a popup menu, then triggers its item as a click would and closes the menu; the next
+// step is scheduled first, as the item may open a modal dialog.
+void CScriptRunner::RunChooseMenu(const CScriptStep& step) {
+    WaitFor(
+        step, step.m_seconds,
+        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+        [] { return QStringLiteral("no menu is open"); },
+        [this, &step] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* item = MenuItemWithId(menu, step.m_number);
+            if (!item || !item->isEnabled()) {
+                Fail(step, QStringLiteral("the menu has no enabled item %1").arg(step.m_number));
+                return;
+            }
+            ScheduleNext();
+            // the top menu closes first, as it does on a click, then the item acts
+            QMenu* top = menu;
+            while (auto* parent = qobject_cast<QMenu*>(top->parentWidget())) top = parent;
+            top->close();
+            item->trigger();
+        });
+}
+
 // Done when the plug-in's window has the new size, so the module has had its set-window call.
 void CScriptRunner::RunResize(const CScriptStep& step) {
     const QSize size(step.m_width, step.m_height);
@@ -324,7 +381,7 @@ void CScriptRunner::RunResize(const CScriptStep& step) {
 // A press and a release of the left button on the widget under the point, through the application
 // so that the click gives the focus as a user's click does. The next step is scheduled first: the
 // click may open a modal dialog.
-void CScriptRunner::RunClick(const CScriptStep& step) {
+void CScriptRunner::RunClick(const CScriptStep& step, Qt::MouseButton button) {
     const QPoint point(step.m_width, step.m_height);
     if (!m_window.rect().contains(point)) {
         Fail(step, QStringLiteral("the point is outside the host window"));
@@ -343,12 +400,10 @@ void CScriptRunner::RunClick(const CScriptStep& step) {
     }
     const QPoint local = target->mapFrom(&m_window, point);
     const QPoint global = target->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     if (!target) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
 

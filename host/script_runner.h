@@ -36,8 +36,10 @@ private:
     void Run(const CScriptStep& step);
     void Fail(const CScriptStep& step, const QString& reason);
     void Finish();
+    /// Waits until the condition holds, then runs `then` (by default the next step); fails the
+    /// step with the reason when the time is up.
     void WaitFor(const CScriptStep& step, double seconds, std::function<bool()> condition,
-                 std::function<QString()> reason);
+                 std::function<QString()> reason, std::function<void()> then = nullptr);
     void Poll();
 
     void RunKeys(const CScriptStep& step);
@@ -47,7 +49,8 @@ private:
     void RunSaveGeometry(const CScriptStep& step);
     void RunScreenshot(const CScriptStep& step);
     void RunResize(const CScriptStep& step);
-    void RunClick(const CScriptStep& step);
+    void RunClick(const CScriptStep& step, Qt::MouseButton button);
+    void RunChooseMenu(const CScriptStep& step);
     QWidget* FindChatWindow() const;
     QWidget* FindDisplay() const;
     QList<QWidget*> OpenDialogs() const;
@@ -68,5 +71,6 @@ private:
     const CScriptStep* m_waitStep = nullptr;
     QDeadlineTimer m_waitDeadline;
     std::function<bool()> m_waitCondition;
+    std::function<void()> m_waitThen;
     std::function<QString()> m_waitReason;
 };

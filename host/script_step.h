@@ -19,11 +19,14 @@ struct CScriptStep {
         WaitIdle,      ///< wait until no download is in progress
         WaitDialog,    ///< wait until a dialog with the title is open
         WaitNoDialog,  ///< wait until no dialog is open
+        WaitAnswered,  ///< wait until every armed answer has been used and its dialog has closed
         SaveGeometry,  ///< write where the windows are (and the display's scroll position) to a file
         SaveText,      ///< write the chat display's text to a file
         Screenshot,    ///< write a picture of the host window
         Resize,        ///< resize the host window
         Click,         ///< click the left mouse button at a point of the host window
+        RightClick,    ///< press and release the right mouse button at a point of the host window
+        ChooseMenu,    ///< choose the item with the command id in the popup menu that is open
         Pause,         ///< run the event loop for a while
         Quit,          ///< end the script
     };

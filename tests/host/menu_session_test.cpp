@@ -45,10 +45,10 @@ TEST_F(MenuSession, MainMenuItemsReachTheServerInOrder) {
 
     // the MENU button is the band's first picture button, at its top-left corner
     const QString shot = m_session.Path(QStringLiteral("menu.png"));
-    const HostResult result = Run({"wait-text \"the room is ready\"", "click 11 11", "choose-menu 107",
-                                   "click 11 11", "choose-menu 113", "click 11 11", "choose-menu 114",
-                                   "click 11 11", "pause 100", "screenshot " + shot, "choose-menu 32783",
-                                   "click 11 11", "choose-menu 109"});
+    const HostResult result =
+        Run({"wait-text \"the room is ready\"", "click 11 11", "choose-menu 107", "click 11 11",
+             "choose-menu 113", "click 11 11", "choose-menu 114", "click 11 11", "pause 100",
+             "screenshot " + shot, "choose-menu 32783", "click 11 11", "choose-menu 109"});
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();

@@ -300,7 +300,12 @@ TEST_F(PGEditMenuTest, SaveToFileAddsTheExtensionAndAFailedSaveSaysSo) {
         QObject::connect(&answer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                files->selectFile(c.typed);
+                // typed into the name field, as a user does; a focused field ignores selectFile
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(c.typed);
+                else
+                    files->selectFile(c.typed);
+                // ended as chosen: its own accept() would step into the directory of the failing case
                 static_cast<QDialog*>(files)->done(QDialog::Accepted);
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxShown = true;

@@ -46,7 +46,10 @@ void Activate(QWidget* window, const QWidget* leaving) {
     window = window->window();
     if (!Shown(window) || Blocked(window, leaving)) return;
     WatchActivation();
-    window->raise();
+    // the offscreen platforms stack nothing (and say so for every raise)
+    static const bool stacks = !QGuiApplication::platformName().startsWith(QLatin1String("offscreen")) &&
+                               QGuiApplication::platformName() != QLatin1String("minimal");
+    if (stacks) window->raise();
     window->activateWindow();
     // the desktop may have answered already (it does so at once for some platforms)
     g_requested = QApplication::activeWindow() == window ? nullptr : window;

@@ -126,6 +126,17 @@ QWidget* CreateDialogWidget(const WindowCreateArgs& args) {
 /// The default button of a dialog without a CDialog object: its BS_DEFPUSHBUTTON, else IDOK.
 bool DialogProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
     if (SetFontMessage(widget, message, wParam, result)) return true;
+    if (message == WM_SETFOCUS) {
+        // the focus given to a dialog goes on to its control that had it last, else to its first
+        // tab stop; a dialog of an inactive window is activated by that
+        QWidget* last = widget->focusWidget();
+        WindowRecord* record = last && widget->isAncestorOf(last) ? WindowRecord::Nearest(last) : nullptr;
+        HWND control =
+            record && record->widget() != widget ? record->hwnd() : FirstTabStop(HwndFromWidget(widget));
+        ::SetFocus(control ? control : HwndFromWidget(widget));
+        *result = 0;
+        return true;
+    }
     if (message != DM_GETDEFID) return false;
     UINT id = IDOK;
     for (QObject* child : widget->children()) {

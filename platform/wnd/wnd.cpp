@@ -834,7 +834,12 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         }
     }
     if (flags & SWP_SHOWWINDOW) widget->show();
-    if (flags & SWP_HIDEWINDOW) widget->hide();
+    if (flags & SWP_HIDEWINDOW) {
+        if (widget->isWindow()) HandOnActivation(widget);
+        widget->hide();
+    }
+    // a top-level window that is placed is activated too, unless asked not to be
+    if (widget->isWindow() && !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW))) ActivateTopLevel(widget);
     if (!(flags & SWP_NOREDRAW) && !(flags & (SWP_NOSIZE | SWP_NOMOVE))) Invalidate(TRUE);
     return TRUE;
 }
@@ -1163,11 +1168,14 @@ BOOL ShowWindow(HWND hWnd, int cmdShow) {
         case SW_SHOWNOACTIVATE:
             widget->setAttribute(Qt::WA_ShowWithoutActivating);
             widget->show();
-            break;
+            return wasVisible;
         default:
             widget->show();
             break;
     }
+    // showing a top-level window (but for the minimised and no-activate forms) activates it
+    if (widget->isWindow() && cmdShow != SW_HIDE && cmdShow != SW_SHOWMINIMIZED && cmdShow != SW_MINIMIZE)
+        ActivateTopLevel(widget);
     return wasVisible;
 }
 

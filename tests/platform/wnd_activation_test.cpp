@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <functional>
 
 #include "platform/wnd/message_box.h"
 #include "tests/platform/dialog_test_templates.h"
@@ -119,6 +120,58 @@ TEST_F(WndActivation, AModalDialogThatEndsGivesTheActivationBack) {
     EXPECT_EQ(GetFocus(), main.edit.m_hWnd);
     ASSERT_TRUE(BecomesActive(main.Top()));
     EXPECT_TRUE(main.edit.widget()->hasFocus());
+}
+
+// Showing or placing a top-level window activates it unless asked not to; hiding the active one
+// hands the activation to the window it belongs to.
+TEST_F(WndActivation, ShowingAWindowActivatesItUnlessAskedNotTo) {
+    struct Row {
+        const char* name;
+        std::function<void(CWnd&)> show;
+        bool activates;
+    };
+    const Row rows[] = {
+        {"SW_SHOW", [](CWnd& w) { w.ShowWindow(SW_SHOW); }, true},
+        {"SW_SHOWNORMAL", [](CWnd& w) { w.ShowWindow(SW_SHOWNORMAL); }, true},
+        {"SW_SHOWNOACTIVATE", [](CWnd& w) { w.ShowWindow(SW_SHOWNOACTIVATE); }, false},
+        {"SWP_SHOWWINDOW",
+         [](CWnd& w) { w.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW); },
+         true},
+        {"SWP_SHOWWINDOW with SWP_NOACTIVATE",
+         [](CWnd& w) {
+             w.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        main.edit.SetFocus();
+        ASSERT_TRUE(BecomesActive(main.Top()));
+        other.frame.ShowWindow(SW_HIDE);
+        row.show(other.frame);
+        EXPECT_TRUE(other.Top()->isVisible());
+        EXPECT_EQ(GetActiveWindow(), row.activates ? other.frame.m_hWnd : main.frame.m_hWnd);
+        ASSERT_TRUE(BecomesActive(row.activates ? other.Top() : main.Top()));
+    }
+}
+
+// The focus given to a dialog (a posted WM_SETFOCUS, as the chat window sends its open private
+// message dialog) goes on to the dialog's control and activates the dialog.
+TEST_F(WndActivation, FocusGivenToADialogGoesToItsControl) {
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(kFormTemplate, &main.frame));
+    dialog.ShowWindow(SW_SHOW);
+    CWnd* second = dialog.GetDlgItem(kLinkEdit);
+    second->SetFocus();
+    main.edit.SetFocus();
+    ASSERT_TRUE(BecomesActive(main.Top()));
+
+    dialog.PostMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(main.edit.m_hWnd), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return GetFocus() == second->GetSafeHwnd(); }));
+    EXPECT_EQ(GetActiveWindow(), dialog.GetSafeHwnd());
+    ASSERT_TRUE(BecomesActive(WidgetFromHwnd(dialog.GetSafeHwnd())));
+    dialog.DestroyWindow();
+    EXPECT_EQ(GetActiveWindow(), main.frame.m_hWnd);
 }
 
 // Where a pop-up dialog opens: without an owner centred over the active window (whatever the

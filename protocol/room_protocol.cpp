@@ -218,18 +218,30 @@ bool IsCutTagWord(const char* at, const char* end, bool closing) {
            (available < std::strlen(kSoundWord) && std::strncmp(at, kSoundWord, available) == 0);
 }
 
-/// The first position of the word (any letter case) at or after from, or NULL.
-const char* FindWord(const char* from, const char* end, const char* word) {
-    for (; from < end; ++from) {
-        if (LowerAscii(*from) == word[0] && StartsWithWord(from, end, word)) return from;
-    }
-    return nullptr;
-}
-
 /// The first position of the character at or after from, or NULL.
 char* FindChar(char* from, const char* end, char c) {
     return from < end ? static_cast<char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)))
                       : nullptr;
+}
+
+/// At most this many bytes of an item's field are looked at: the field keeps fewer.
+const char* Limit(const char* from, const char* end, std::size_t bytes) {
+    return static_cast<std::size_t>(end - from) > bytes ? from + bytes : end;
+}
+
+/// Where the closing "</a>" that may start at a "<" ends (after its ">"), or NULL when the "<" starts
+/// none. *cut is set when the data ends inside what could still become one.
+const char* CloseLinkEnd(const char* at, const char* end, bool* cut) {
+    *cut = false;
+    const char* probe = SkipBlanks(const_cast<char*>(at) + 1, end);
+    if (IsCutWord(probe, end, kCloseLink)) {
+        *cut = true;
+        return nullptr;
+    }
+    if (!StartsWithWord(probe, end, kCloseLink)) return nullptr;
+    probe = SkipBlanks(const_cast<char*>(probe) + std::strlen(kCloseLink), end);
+    if (probe == end) *cut = true;
+    return probe < end && *probe == kTagClose ? probe + 1 : nullptr;
 }
 
 /// Sends through the chat state's socket; nothing without one.
@@ -553,6 +565,7 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
     *incomplete = 0;
     char* const end = buffer + length;
     m_dataEnd = end;
+    ResetScans();
     CPGEdit* display = m_chatState->m_display;
     char* run = buffer;
     bool lineEnd = false;
@@ -562,24 +575,32 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
         if (at == end) break;
         const char c = *at;
         char* next = nullptr;
-        if (c == kBlockByte || c == kTagOpen || c == static_cast<char>(kIac) || c == kEscape) {
+        if (c == kTagOpen) {
+            // The run waits: a "<" that starts no tag is part of it.
+            m_runBegin = run;
+            m_runEnd = at;
+            next = ParseInlineTag(at, incomplete);
+            const bool appended = m_runBegin == nullptr;
+            if (*incomplete || next != at + 1) FlushRun();
+            m_runBegin = m_runEnd = nullptr;
+            if (*incomplete) return EndWalk(next);
+            if (next != at + 1)
+                run = next;
+            else if (appended)
+                run = at;
+            at = next;
+        } else if (c == kBlockByte || c == static_cast<char>(kIac) || c == kEscape) {
             AppendRun(run, at);
             if (c == kBlockByte)
                 next = ParseBlock(at, incomplete);
-            else if (c == kTagOpen)
-                next = ParseInlineTag(at, incomplete);
             else if (c == kEscape)
                 next = ParseAnsi(at, incomplete);
             else
                 next = ParseTelnet(at, incomplete);
             // The engine went with its window while a block's box was up: touch nothing more.
             if (next == nullptr) return nullptr;
-            if (*incomplete) {
-                m_dataEnd = nullptr;
-                return next;
-            }
-            // A "<" that starts no tag is shown as it is.
-            run = c == kTagOpen && next == at + 1 ? at : next;
+            if (*incomplete) return EndWalk(next);
+            run = next;
             at = next;
         } else if (IsLineEnd(c)) {
             ++at;
@@ -602,14 +623,36 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
     *end = '\0';
     AppendRun(run, end);
     if (lineEnd) display->ScrollToEnd();
+    return EndWalk(end);
+}
+
+char* CRoomProtocol::EndWalk(char* resume) {
     m_dataEnd = nullptr;
-    return end;
+    ResetScans();
+    return resume;
+}
+
+void CRoomProtocol::FlushRun() {
+    if (m_runBegin == nullptr) return;
+    char* const begin = m_runBegin;
+    m_runBegin = nullptr;
+    AppendRun(begin, m_runEnd);
+}
+
+void CRoomProtocol::ResetScans() {
+    m_scans = StreamScans{};
+}
+
+CRoomProtocol::StreamScans& CRoomProtocol::ScansAt() {
+    if (m_dataEnd == nullptr) ResetScans();
+    return m_scans;
 }
 
 // ---- blocks ----
 
 char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
     *incomplete = 0;
+    StreamScans& scans = ScansAt();
     char* const end = DataEnd(position);
     char* const afterByte = position + 1;
     // 1. The begin mark; one cut by the end of the data may still arrive.
@@ -620,28 +663,44 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
     if (!StartsWithWord(afterByte, end, kBeginMark)) return afterByte;
     char* const afterBegin = afterByte + std::strlen(kBeginMark);
     // 2. Nothing is acted on before the end mark has arrived.
-    if (afterBegin == end || FindWord(afterBegin, end, kEndMark) == nullptr) {
+    if (afterBegin == end || LacksEndMark(afterBegin, end)) {
         *incomplete = 1;
         return position;
     }
     // 3.
     DeferredMarks marks;
-    char* at = FindChar(afterBegin, end, kTagOpen);
+    int line = 0;
+    char* at = NextBlockTag(afterBegin, end, scans.firstTag);
     while (at != nullptr) {
+        // A block that began after an abandoned one and reaches its second line inside it follows
+        // the same lines from there to the same broken tag: it is abandoned without reading them
+        // again, so that a stream of such blocks costs what one of them costs.
+        if (line == 1 && scans.abandonedAt != nullptr && position > scans.abandonedBlock &&
+            at <= scans.abandonedAt)
+            return afterByte;
+        const bool first = line == 0;
         // 4. The tag name.
         char* const nameStart = at + 1;
-        char* nameEnd = nameStart;
-        while (nameEnd < end && *nameEnd != kTagClose) {
-            if (IsLineEnd(*nameEnd) || *nameEnd == kBlockByte) return afterByte;
-            ++nameEnd;
-        }
+        char* const nameEnd =
+            const_cast<char*>((first ? scans.firstName : scans.name).Next(nameStart, end, [](const char* c) {
+                return *c == kTagClose || IsLineEnd(*c) || *c == kBlockByte;
+            }));
         if (nameEnd == end) break;
+        if (*nameEnd != kTagClose) {
+            if (scans.abandonedAt == nullptr || at > scans.abandonedAt) {
+                scans.abandonedAt = at;
+                scans.abandonedBlock = position;
+            }
+            return afterByte;
+        }
         char tag[kBlockTextSize];
         CopyBounded(tag, sizeof tag, nameStart, nameEnd);
         // 5. The value runs to the line end.
         char* const valueStart = SkipBlanks(nameEnd + 1, end);
-        char* valueEnd = valueStart;
-        while (valueEnd < end && !IsLineEnd(*valueEnd)) ++valueEnd;
+        char* const valueEnd = const_cast<char*>(
+            (first ? scans.firstValue : scans.value).Next(valueStart, end, [](const char* c) {
+                return IsLineEnd(*c);
+            }));
         if (valueEnd == end) break;
         char value[kBlockTextSize];
         CopyBounded(value, sizeof value, valueStart, valueEnd);
@@ -656,11 +715,24 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
         // 7.
         if (!ActOnBlockTag(tag, value, &marks)) return nullptr;
         // 8.
-        at = FindChar(afterLine, end, kTagOpen);
+        at = NextBlockTag(afterLine, end, first ? scans.secondTag : scans.tag);
+        ++line;
     }
     *incomplete = 1;
     return position;
 }
+
+bool CRoomProtocol::LacksEndMark(const char* afterBegin, const char* end) {
+    const char* mark = m_scans.endMark.Next(
+        afterBegin, end, [end](const char* c) { return *c == kTagOpen && StartsWithWord(c, end, kEndMark); });
+    return mark == end;
+}
+
+char* CRoomProtocol::NextBlockTag(char* from, const char* end, CForwardScan& scan) {
+    const char* at = scan.Next(from, end, [](const char* c) { return *c == kTagOpen; });
+    return at == end ? nullptr : const_cast<char*>(at);
+}
+
 
 bool CRoomProtocol::ActOnBlockTag(const char* tag, const char* value, DeferredMarks* marks) {
     const BlockTag* entry = FindBlockTag(tag);
@@ -974,17 +1046,23 @@ int CRoomProtocol::IsAnsiSequence(const char* text) {
 }
 
 char* CRoomProtocol::ParseAnsi(char* position, int* incomplete) {
+    StreamScans& scans = ScansAt();
     char* const end = DataEnd(position);
     // 1. The sequence must be whole before it is judged.
-    char* stop = position + 1;
-    while (stop < end && *stop != kAnsiEnd && !IsLineEnd(*stop)) ++stop;
+    const char* stop =
+        scans.ansiStop.Next(position + 1, end, [](const char* c) { return *c == kAnsiEnd || IsLineEnd(*c); });
     if (stop == end) {
         *incomplete = 1;
         return position;
     }
-    // 2.
+    // 2. What IsAnsiSequence checks, with the search for the first byte that is not part of a
+    // sequence remembered for the ESCs that follow.
     char* const afterEscape = position + 1;
-    if (!IsAnsiSequence(position)) return afterEscape;
+    if (position[1] != kAnsiStart) return afterEscape;
+    const char* other = scans.ansiOther.Next(position + 2, end, [](const char* c) {
+        return !IsDigit(*c) && *c != kAnsiSeparator && *c != kAnsiStart && *c != kEscape;
+    });
+    if (other == end || *other != kAnsiEnd) return afterEscape;
     // 3. The numbers.
     int codes[kAnsiMaxCodes] = {};
     int count = 0;
@@ -1084,6 +1162,7 @@ char* CRoomProtocol::ParseEffectTag(char* start, char* at, bool closing, int* in
         return start;
     }
     if (*after != kTagClose) return start + 1;
+    FlushRun();
     CPGEdit* display = m_chatState->m_display;
     const BOOL on = closing ? FALSE : TRUE;
     if (letter == 'b' || letter == 'B')
@@ -1103,94 +1182,92 @@ char* CRoomProtocol::ParseRuleTag(char* start, char* at, int* incomplete) {
         return start;
     }
     if (*after != kTagClose) return start + 1;
+    FlushRun();
     m_chatState->m_display->AppendRule();
     return after + 1;
 }
 
 char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
+    StreamScans& scans = ScansAt();
     char* const end = DataEnd(start);
     char* const noTag = start + 1;
     // 3. The opening tag must be whole: its first ">", CR or LF.
     char* const attributes = at + 1;
-    char* tagEnd = attributes;
-    while (tagEnd < end && *tagEnd != kTagClose && !IsLineEnd(*tagEnd)) ++tagEnd;
+    char* const tagEnd = const_cast<char*>(
+        scans.tagEnd.Next(attributes, end, [](const char* c) { return *c == kTagClose || IsLineEnd(*c); }));
     if (tagEnd == end) {
         *incomplete = 1;
         return start;
     }
     if (*tagEnd != kTagClose) return noTag;
     // 4. The address: "href", blanks, "=", blanks, then a quoted or a plain URL.
-    char* urlStart = nullptr;
-    for (const char* href = FindWord(attributes, tagEnd, kHrefWord); href != nullptr;
-         href = FindWord(href + 1, tagEnd, kHrefWord)) {
-        char* afterWord = SkipBlanks(const_cast<char*>(href) + std::strlen(kHrefWord), tagEnd);
-        if (afterWord < tagEnd && *afterWord == '=') {
-            urlStart = SkipBlanks(afterWord + 1, tagEnd);
-            break;
-        }
+    const char* href = scans.href.Next(attributes, tagEnd, [tagEnd](const char* c) {
+        if (LowerAscii(*c) != kHrefWord[0] || !StartsWithWord(c, tagEnd, kHrefWord)) return false;
+        const char* afterWord = SkipBlanks(const_cast<char*>(c) + std::strlen(kHrefWord), tagEnd);
+        return afterWord < tagEnd && *afterWord == '=';
+    });
+    if (href == tagEnd) return noTag;
+    // The links that start inside one tag share its address: its blanks are skipped once.
+    if (href != scans.hrefAt) {
+        scans.hrefAt = href;
+        char* const equals = SkipBlanks(const_cast<char*>(href) + std::strlen(kHrefWord), tagEnd);
+        scans.hrefUrl = SkipBlanks(equals + 1, tagEnd);
     }
-    if (urlStart == nullptr) return noTag;
+    char* urlStart = scans.hrefUrl;
     const bool quoted = urlStart < tagEnd && *urlStart == kQuote;
     if (quoted) ++urlStart;
-    char* urlEnd = urlStart;
-    while (urlEnd < tagEnd && *urlEnd != (quoted ? kQuote : kBlank)) ++urlEnd;
+    // Only the start of the URL is kept: it is looked at no further.
+    const char* const urlLimit = Limit(urlStart, tagEnd, kTagTextSize);
+    const char* urlEnd = urlStart;
+    while (urlEnd < urlLimit && *urlEnd != (quoted ? kQuote : kBlank)) ++urlEnd;
     char url[kTagTextSize];
     CopyBounded(url, sizeof url, urlStart, urlEnd);
-    // 5. The text, up to "<", blanks, "/a", blanks, ">".
+    // 5. The text, up to "<", blanks, "/a", blanks, ">"; a line end first means no link.
     char* const textStart = tagEnd + 1;
-    char* textEnd = textStart;
-    char* closeEnd = nullptr;
-    while (closeEnd == nullptr) {
-        if (textEnd == end) {
-            *incomplete = 1;
-            return start;
-        }
-        if (IsLineEnd(*textEnd)) return noTag;
-        if (*textEnd == kTagOpen) {
-            char* probe = SkipBlanks(textEnd + 1, end);
-            if (IsCutWord(probe, end, kCloseLink)) {
-                *incomplete = 1;
-                return start;
-            }
-            if (StartsWithWord(probe, end, kCloseLink)) {
-                probe = SkipBlanks(probe + std::strlen(kCloseLink), end);
-                if (probe == end) {
-                    *incomplete = 1;
-                    return start;
-                }
-                if (*probe == kTagClose) {
-                    closeEnd = probe + 1;
-                    break;
-                }
-            }
-        }
-        ++textEnd;
+    const char* const textEnd = scans.linkEnd.Next(textStart, end, [end](const char* c) {
+        bool cut = false;
+        return IsLineEnd(*c) || (*c == kTagOpen && (CloseLinkEnd(c, end, &cut) != nullptr || cut));
+    });
+    if (textEnd == end) {
+        *incomplete = 1;
+        return start;
+    }
+    if (IsLineEnd(*textEnd)) return noTag;
+    bool cut = false;
+    const char* const closeEnd = CloseLinkEnd(textEnd, end, &cut);
+    if (cut) {
+        *incomplete = 1;
+        return start;
     }
     char text[kTagTextSize];
     CopyBounded(text, sizeof text, textStart, textEnd);
     // 6.
+    FlushRun();
     m_chatState->m_display->InsertLink(text, url);
-    return closeEnd;
+    return const_cast<char*>(closeEnd);
 }
 
 char* CRoomProtocol::ParseAvatarTag(char* start, char* at, int* incomplete) {
     char* const end = DataEnd(start);
     char* const noTag = start + 1;
+    StreamScans& scans = ScansAt();
+    const auto isClose = [](const char* c) { return *c == kTagClose; };
     char* const afterWord = at + std::strlen(kAvatarWord);
-    if (FindChar(afterWord, end, kTagClose) == nullptr) {
+    if (scans.tagClose.Next(afterWord, end, isClose) == end) {
         *incomplete = 1;
         return start;
     }
     char* const keyAt = SkipBlanks(afterWord, end);
     if (!StartsWithWord(keyAt, end, kAvatarKey)) return noTag;
     char* const pictureStart = keyAt + std::strlen(kAvatarKey);
-    char* const pictureEnd = FindChar(pictureStart, end, kBlank);
+    // A longer picture name makes no tag: the blank is looked for no further.
+    char* const pictureEnd = FindChar(pictureStart, Limit(pictureStart, end, kPictureNameSize), kBlank);
     if (pictureEnd == nullptr || pictureEnd - pictureStart >= kPictureNameSize) return noTag;
     char* const nameKeyAt = pictureEnd + 1;
     if (!StartsWithWord(nameKeyAt, end, kNameKey)) return noTag;
     char* const nameStart = nameKeyAt + std::strlen(kNameKey);
-    char* const nameEnd = FindChar(nameStart, end, kTagClose);
-    if (nameEnd == nullptr) {
+    char* const nameEnd = const_cast<char*>(scans.tagClose.Next(nameStart, end, isClose));
+    if (nameEnd == end) {
         *incomplete = 1;
         return start;
     }
@@ -1200,6 +1277,7 @@ char* CRoomProtocol::ParseAvatarTag(char* start, char* at, int* incomplete) {
     CopyBounded(name, sizeof name, nameStart, nameEnd);
 
     ChatState* state = m_chatState;
+    FlushRun();
     if (state->m_showAvatars) {
         CAvatarCache* cache = state->m_chatDlg != nullptr ? state->m_chatDlg->m_avatarCache : nullptr;
         auto* palette = new CPalette;
@@ -1219,20 +1297,19 @@ char* CRoomProtocol::ParseAvatarTag(char* start, char* at, int* incomplete) {
 char* CRoomProtocol::ParseSoundTag(char* start, char* at, int* incomplete) {
     char* const end = DataEnd(start);
     char* const afterWord = at + std::strlen(kSoundWord);
-    char* tagEnd = afterWord;
-    while (tagEnd < end && *tagEnd != kTagClose) {
-        if (IsLineEnd(*tagEnd)) return start + 1;
-        ++tagEnd;
-    }
+    char* const tagEnd = const_cast<char*>(ScansAt().tagEnd.Next(
+        afterWord, end, [](const char* c) { return *c == kTagClose || IsLineEnd(*c); }));
     if (tagEnd == end) {
         *incomplete = 1;
         return start;
     }
+    if (*tagEnd != kTagClose) return start + 1;
     char* nameStart = afterWord;
     while (nameStart < tagEnd && !IsLetterOrDigit(*nameStart)) ++nameStart;
     if (nameStart == tagEnd) nameStart = afterWord;
     char name[kTagTextSize];
     CopyBounded(name, sizeof name, nameStart, tagEnd);
+    FlushRun();
     if (m_chatState->m_playSounds) PlaySoundFile(name);
     return tagEnd + 1;
 }

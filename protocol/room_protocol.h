@@ -10,6 +10,7 @@
 
 #include "platform/wnd/win_types.h"
 #include "protocol/chat_protocol.h"
+#include "protocol/forward_scan.h"
 
 struct ChatState;
 
@@ -185,4 +186,52 @@ private:
     static void FreeList(char** list);
 
     char* m_dataEnd = nullptr;
+
+    // ---- linear walking ----
+    // Whatever the server sends, a walk touches each byte a bounded number of times: every search
+    // ahead is remembered (CForwardScan), one per kind and role, so that the many items that start
+    // inside one stretch of data and look ahead for the same byte find it at once.
+
+    /// The searches of one walk. A block's first line and the lines after it keep their own, so that
+    /// blocks read again after an abandoned one ask each in increasing order.
+    struct StreamScans {
+        CForwardScan tagEnd;           // ">", CR or LF: the end of a link's or a sound's tag
+        CForwardScan tagClose;         // ">": the end of an avatar tag
+        CForwardScan href;             // an "href" with its "=", inside a link's tag
+        const char* hrefAt = nullptr;  // the last address found and where its URL starts
+        char* hrefUrl = nullptr;
+        CForwardScan linkEnd;     // a line end or a closing "</a>" (or what may become one)
+        CForwardScan ansiStop;    // "m", CR or LF
+        CForwardScan ansiOther;   // a byte other than a digit, ";", "[" or ESC
+        CForwardScan endMark;     // "<end>"
+        CForwardScan firstTag;    // the first "<" after "<begin>"
+        CForwardScan firstName;   // ">", CR, LF or 0x01 after it
+        CForwardScan firstValue;  // the line end of that first line
+        CForwardScan secondTag;   // the "<" after that line end
+        CForwardScan tag;         // the "<" of a later line
+        CForwardScan name;        // ">", CR, LF or 0x01 of a later line's tag
+        CForwardScan value;       // a later line's line end
+        /// The farthest "<" at which a block of this walk was abandoned, and where that block began:
+        /// a later block that began after it reaches the same broken tag by the same lines.
+        const char* abandonedAt = nullptr;
+        const char* abandonedBlock = nullptr;
+    };
+
+    /// Forgets the searches: at the start and the end of a walk, and for a parser called alone.
+    void ResetScans();
+    /// Ends the walk of ProcessIncoming, which returns the position given.
+    char* EndWalk(char* resume);
+    /// The searches for a parser's data: kept inside a walk, fresh for a parser called alone.
+    StreamScans& ScansAt();
+    /// Appends the dispatcher's text run that waits for the parser's verdict, if one waits. A "<" that
+    /// starts no tag is shown as text, so the run goes on through it without being cut there.
+    void FlushRun();
+    /// The block has no end mark after its begin mark, in the data being walked.
+    bool LacksEndMark(const char* afterBegin, const char* end);
+    /// The "<" of the next block line from a position, or NULL; first selects the first line's scan.
+    char* NextBlockTag(char* from, const char* end, CForwardScan& scan);
+
+    StreamScans m_scans;
+    char* m_runBegin = nullptr;
+    char* m_runEnd = nullptr;
 };

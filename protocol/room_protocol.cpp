@@ -66,12 +66,14 @@ constexpr char kEmotePrefix[] = "emote ";
 constexpr char kEmoteMark = ':';
 constexpr char kCommandMark = '/';
 constexpr char kQuitLine[] = "/quit\n";
-constexpr int kLoginBlockSize = 256;
 constexpr char kLoginCookieRoom[] = "\x01<begin>\n<cookie> %s\n<clientversion> 2.2.1 ns\n<room> %s\n<end>\n";
 constexpr char kLoginCookie[] = "\x01<begin>\n<cookie> %s\n<clientversion> 2.2.1 ns\n<end>\n";
 constexpr char kLoginUserRoom[] =
     "\x01<begin>\n<username> %s\n<password> %s\n<clientversion> 2.2.1 ns\n<room> %s\n<end>\n";
 constexpr char kLoginUser[] = "\x01<begin>\n<username> %s\n<password> %s\n<clientversion> 2.2.1 ns\n<end>\n";
+/// The login block's buffer holds the longest form with every value at the chat state's limit, so
+/// that no login is cut (the server reads the block by its tags, whatever its length).
+constexpr std::size_t kLoginBlockSize = sizeof kLoginUserRoom + 3 * CHAT_FIELD_SIZE;
 
 // ---- blocks ----
 constexpr char kBeginMark[] = "<begin>";
@@ -460,8 +462,9 @@ int CRoomProtocol::Login() {
                                state.m_room);
     else
         length = std::snprintf(block, sizeof block, kLoginUser, state.m_userName, state.m_password);
-    // A block cut to the buffer would lose its end line and part of a credential: send none.
-    if (length > 0 && length < static_cast<int>(sizeof block)) SendRaw(block);
+    // Every value fits; were one ever longer, a cut block would lose its end line and part of a
+    // credential: none is sent then.
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof block) SendRaw(block);
     return 1;
 }
 

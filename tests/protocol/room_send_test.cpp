@@ -43,14 +43,36 @@ TEST_F(RoomProtocolTest, LoginSendsTheOptionsAndTheBlockOfCookieAndRoom) {
     }
 }
 
-TEST_F(RoomProtocolTest, LoginBlockThatDoesNotFitIsNotSentCut) {
+// Every value at the chat state's limit: each form of the block still goes out whole.
+TEST_F(RoomProtocolTest, LoginWithEveryValueAtItsLimitIsSentWhole) {
     Connect();
-    const std::string longField(CHAT_FIELD_SIZE - 1, 'x');
-    CopyBounded(state->m_userName, CHAT_FIELD_SIZE, longField.c_str());
-    CopyBounded(state->m_password, CHAT_FIELD_SIZE, longField.c_str());
-    CopyBounded(state->m_room, CHAT_FIELD_SIZE, longField.c_str());
-    EXPECT_EQ(engine->Login(), 1);
-    EXPECT_EQ(Sent(), kTelnetOptions);
+    const std::string x(CHAT_FIELD_SIZE - 1, 'x');
+    const std::string y(CHAT_FIELD_SIZE - 1, 'y');
+    const std::string z(CHAT_FIELD_SIZE - 1, 'z');
+    const struct {
+        const char* name;
+        bool cookie;
+        bool room;
+        std::string block;
+    } cases[] = {
+        {"cookie and room", true, true,
+         "\x01<begin>\n<cookie> " + z + "\n<clientversion> 2.2.1 ns\n<room> " + y + "\n<end>\n"},
+        {"cookie", true, false, "\x01<begin>\n<cookie> " + z + "\n<clientversion> 2.2.1 ns\n<end>\n"},
+        {"user and room", false, true,
+         "\x01<begin>\n<username> " + x + "\n<password> " + x + "\n<clientversion> 2.2.1 ns\n<room> " + y +
+             "\n<end>\n"},
+        {"user", false, false,
+         "\x01<begin>\n<username> " + x + "\n<password> " + x + "\n<clientversion> 2.2.1 ns\n<end>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyBounded(state->m_userName, CHAT_FIELD_SIZE, x.c_str());
+        CopyBounded(state->m_password, CHAT_FIELD_SIZE, x.c_str());
+        CopyBounded(state->m_cookie, CHAT_FIELD_SIZE, c.cookie ? z.c_str() : "");
+        CopyBounded(state->m_room, CHAT_FIELD_SIZE, c.room ? y.c_str() : "");
+        EXPECT_EQ(engine->Login(), 1);
+        EXPECT_EQ(Sent(), kTelnetOptions + c.block);
+    }
 }
 
 struct InputCase {

@@ -8,16 +8,16 @@
 #include <memory>
 
 #include "platform/wnd/message_pump.h"
-#include "platform/wnd/sleep.h"
 #include "platform/wnd/wnd.h"
 
 namespace {
 
 /// How often a name lookup that fails temporarily is asked again at once before giving up.
 constexpr int kLookupRetries = 3;
-/// Failed sends that are tried again, and the pause before each new try.
+/// Sends that find the connection full are tried again this often, each after waiting for room
+/// this long with the event loop running (a peer that never reads would hold a send for good).
 constexpr int kSendRetries = 10;
-constexpr DWORD kSendRetryPauseMs = 500;
+constexpr int kSendRetryPauseMs = 500;
 /// The sockets layer asked for at start-up: version 1.1 (minor version in the high byte).
 constexpr WORD kSocketsVersion = 0x0101;
 /// The receive buffer holds a 0 after the data and one spare byte.
@@ -82,17 +82,10 @@ bool ReadsAsFourNumbers(const char* text) {
     return true;
 }
 
-/// Holds the thread for the pause by watching the millisecond tick, without dispatching anything.
-void PauseWithoutMessages(DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    for (DWORD elapsed = 0; elapsed < milliseconds; elapsed = GetTickCount() - start) {
-        Sleep(milliseconds - elapsed);
-    }
-}
-
 }  // namespace
 
 CChatSocket::CChatSocket(int withBuffer) {
+    m_nSendTimeOut = kSendRetryPauseMs;
     if (g_socketCount++ == 0) {
         WSADATA data;
         WSAStartup(kSocketsVersion, &data);
@@ -118,6 +111,7 @@ int CChatSocket::SetNotifyWindow(HWND window) {
 
 int CChatSocket::OpenConnection(const char* host, const char* portText) {
     if (m_connected) CloseConnection();
+    m_sendFailed = 0;
     if (!ResolveHost(host)) return CHATSOCK_NO_HOST;
     if (!m_created) {
         if (!Create(0, SOCK_STREAM, kAllEvents)) return CHATSOCK_NO_SOCKET;
@@ -196,6 +190,7 @@ int CChatSocket::CloseConnection() {
     if (m_created) Close();
     m_created = 0;
     m_connected = 0;
+    m_sendFailed = 0;
     return CHATSOCK_OK;
 }
 
@@ -205,8 +200,11 @@ int CChatSocket::SendString(const char* text) {
 
 int CChatSocket::SendBytes(const char* buffer, int length) {
     if (!m_connected) return CHATSOCK_NOT_CONNECTED;
+    if (length <= 0) return CHATSOCK_OK;
+    if (m_sendFailed) return CHATSOCK_WRITE_FAILED;
     int retriesLeft = kSendRetries;
     while (length > 0) {
+        // a full connection makes the send wait for room, at most the pause, while events run
         const int sent = Send(buffer, length);
         if (sent == 0) return CHATSOCK_OK;  // another blocking call is waiting: nothing went out
         if (sent > 0) {
@@ -214,11 +212,26 @@ int CChatSocket::SendBytes(const char* buffer, int length) {
             length -= sent;
             continue;
         }
-        if (retriesLeft == 0) return CHATSOCK_WRITE_FAILED;
-        --retriesLeft;
-        PauseWithoutMessages(kSendRetryPauseMs);
+        // only a full connection may take the bytes later; a reset or closed one never will
+        if (GetLastError() == WSAEWOULDBLOCK && retriesLeft > 0) {
+            --retriesLeft;
+            continue;
+        }
+        return SendFailed();
     }
     return CHATSOCK_OK;
+}
+
+int CChatSocket::SendFailed() {
+    const int error = WSAGetLastError();
+    // a send cancelled because the connection was closed meanwhile breaks nothing more
+    if (m_connected) {
+        m_sendFailed = 1;
+        // the connection is broken: the owner closes it as if the server had
+        Notify(SOCKEVT_CLOSED);
+    }
+    WSASetLastError(error);
+    return CHATSOCK_WRITE_FAILED;
 }
 
 int CChatSocket::ReadPending(char** buffer, int* length, int maximum) {

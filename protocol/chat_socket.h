@@ -48,8 +48,10 @@ public:
     virtual int CloseConnection();
     /// SendBytes of the text.
     virtual int SendString(const char* text);
-    /// Sends every byte, with up to 10 retries of 500 ms; 0, CHATSOCK_NOT_CONNECTED or
-    /// CHATSOCK_WRITE_FAILED.
+    /// Sends every byte: 0, CHATSOCK_NOT_CONNECTED or CHATSOCK_WRITE_FAILED. While the connection
+    /// is full it waits for room, 500 ms at a time with the event loop running, up to 10 times more;
+    /// any other failure ends it at once. A failed send breaks the connection: the owner hears
+    /// SOCKEVT_CLOSED, and until the connection is closed every send fails at once.
     virtual int SendBytes(const char* buffer, int length);
     /// Receives everything pending (at most maximum bytes when nonzero) into the socket's buffer,
     /// followed by a 0 byte and one spare byte. *buffer is NULL and *length 0 when nothing is
@@ -73,6 +75,8 @@ public:
     int m_portCount = 0;
     int m_portIndex = 0;
     SOCKADDR_IN m_address = {};
+    /// A send has failed on this connection: no later one waits again.
+    int m_sendFailed = 0;
 
 protected:
     void OnReceive(int errorCode) override;
@@ -87,4 +91,7 @@ private:
     /// Connects to the ports from m_portIndex on: 0, CHATSOCK_CONNECT_FAILED or CHATSOCK_CANCELLED.
     int ConnectToPorts();
     void Notify(int event);
+    /// Marks the connection broken and tells the owner; CHATSOCK_WRITE_FAILED, the socket's error
+    /// kept for the error text.
+    int SendFailed();
 };

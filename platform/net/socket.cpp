@@ -81,8 +81,15 @@ int CSocket::Send(const void* lpBuf, int nBufLen, int nFlags) {
             EndBlocking();
             return SOCKET_ERROR;
         }
-        const WaitResult wait = WaitFor(kWriteChannel, std::nullopt);
+        Deadline deadline;
+        if (m_nSendTimeOut > 0)
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nSendTimeOut);
+        const WaitResult wait = WaitFor(kWriteChannel, deadline);
         if (wait == WaitResult::kDestroyed) return SocketError(WSAEINTR);
+        if (wait == WaitResult::kTimedOut) {
+            EndBlocking();
+            return sent > 0 ? sent : SocketError(WSAEWOULDBLOCK);
+        }
         if (wait != WaitResult::kReady) {
             EndBlocking();
             return SocketError(WSAEINTR);

@@ -27,7 +27,9 @@ public:
     /// Ends the waiting call: it returns failure with WSAEINTR. Does nothing when none waits.
     void CancelBlockingCall();
 
-    /// Sends all the bytes, waiting for room as needed: nBufLen, or SOCKET_ERROR.
+    /// Sends all the bytes, waiting for room as needed: nBufLen, or SOCKET_ERROR. With a send
+    /// time-out, a wait for room that lasts that long ends the call: the count sent so far, or
+    /// SOCKET_ERROR with WSAEWOULDBLOCK when nothing went out.
     int Send(const void* lpBuf, int nBufLen, int nFlags = 0) override;
     /// Waits until some data has arrived or the peer has closed: the count received, 0 when the
     /// peer has closed, or SOCKET_ERROR.
@@ -46,6 +48,9 @@ protected:
 
     /// The bound on a blocking connect, in milliseconds; a derived class may set its own.
     int m_nConnectTimeOut = kDefaultConnectTimeOut;
+    /// The bound on one wait of a blocking send for room, in milliseconds; 0 waits as long as it
+    /// takes.
+    int m_nSendTimeOut = 0;
 
 private:
     enum class WaitResult { kReady, kCancelled, kTimedOut, kDestroyed };

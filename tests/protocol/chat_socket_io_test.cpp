@@ -229,9 +229,10 @@ TEST_F(OpenChatSocket, DestroyingAConnectedSocketClosesTheConnection) {
     EXPECT_TRUE(WaitUntil([&] { return m_peer->Count(sockettest::Event::kClose) == 1; }));
 }
 
-// A peer that resets: every send fails; after its retries (whose pauses dispatch nothing) the
-// send gives up with the write error, whose text carries the socket's error number.
-TEST_F(OpenChatSocket, SendToAResetPeerFailsAfterItsRetries) {
+// A peer that resets: the send fails at once, without waiting or dispatching anything, with the
+// write error whose text carries the socket's error number; the connection counts as broken (the
+// owner hears of a close) and a later send fails at once as well, sending nothing.
+TEST_F(OpenChatSocket, SendToAResetPeerFailsAtOnceAndBreaksTheConnection) {
     const linger abort{1, 0};
     ASSERT_TRUE(m_peer->SetSockOpt(SO_LINGER, &abort, sizeof(abort)));
     m_peer->Close();
@@ -242,22 +243,28 @@ TEST_F(OpenChatSocket, SendToAResetPeerFailsAfterItsRetries) {
     testsupport::FakeClock clock;
     EXPECT_EQ(m_socket->SendString("lost\r\n"), CHATSOCK_WRITE_FAILED);
     EXPECT_FALSE(dispatched);
-    EXPECT_EQ(clock.SleepCount(), 10) << "one pause before each retry";
+    EXPECT_EQ(clock.SleepCount(), 0) << "no pause";
     EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
     EXPECT_STREQ(m_socket->GetErrorText(CHATSOCK_WRITE_FAILED),
                  "Unsucessful write to network connection. Socket error (10054)");
+    EXPECT_EQ(m_window.Count(SOCKEVT_CLOSED), 2);
+    EXPECT_EQ(m_socket->SendString("again\r\n"), CHATSOCK_WRITE_FAILED);
+    EXPECT_FALSE(dispatched);
+    EXPECT_EQ(m_window.Count(SOCKEVT_CLOSED), 2);
     EXPECT_TRUE(WaitUntil([&] { return dispatched; }));
 }
 
-// Sends that fail part way: each failure costs one retry and a half-second pause, the bytes are
-// sent again from where they stopped, and the retries of one send are never renewed by a success.
+// Sends that fail part way. A full connection (the send's wait for room ran out) costs one retry,
+// the bytes are sent again from where they stopped, and the retries of one send are never renewed
+// by a success; any other failure is not retried. Nothing sleeps: the waits are the send's own.
 struct PartialSendCase {
     const char* name;
     int allowedBytes;  // bytes that go out before the sends start failing
     int failures;      // failing sends after that (-1: for ever)
+    int error;         // what they fail with
     int result;
     const char* arrived;
-    int pauses;
+    int failedSends;
 };
 
 void PrintTo(const PartialSendCase& c, std::ostream* os) {
@@ -274,11 +281,12 @@ TEST_P(PartialSend, RetriesFromWhereTheSendStopped) {
     RecordingSocket& peer = *m_listener.m_accepted[0];
     socket.m_allowedBytes = c.allowedBytes;
     socket.m_failures = c.failures;
+    socket.m_error = c.error;
 
     testsupport::FakeClock clock;
     EXPECT_EQ(socket.SendString("hello world"), c.result);
-    EXPECT_EQ(clock.SleepCount(), c.pauses);
-    EXPECT_EQ(clock.SleptMilliseconds(), static_cast<DWORD>(c.pauses) * 500);
+    EXPECT_EQ(socket.m_failedSends, c.failedSends);
+    EXPECT_EQ(clock.SleepCount(), 0);
     const std::string arrived = c.arrived;
     EXPECT_TRUE(WaitUntil([&] { return peer.m_data.size() >= arrived.size(); }));
     EXPECT_EQ(peer.m_data, arrived);
@@ -286,11 +294,47 @@ TEST_P(PartialSend, RetriesFromWhereTheSendStopped) {
 
 INSTANTIATE_TEST_SUITE_P(
     ChatSocket, PartialSend,
-    ::testing::Values(PartialSendCase{"FailsOnceThenGoesOn", 5, 1, CHATSOCK_OK, "hello world", 1},
-                      PartialSendCase{"TenFailuresAreStillRetried", 0, 10, CHATSOCK_OK, "hello world", 10},
-                      PartialSendCase{"TheEleventhFailureGivesUp", 0, 11, CHATSOCK_WRITE_FAILED, "", 10},
-                      PartialSendCase{"WhatWentOutBeforeTheEndStays", 3, -1, CHATSOCK_WRITE_FAILED, "hel",
-                                      10}),
+    ::testing::Values(
+        PartialSendCase{"FullOnceThenGoesOn", 5, 1, WSAEWOULDBLOCK, CHATSOCK_OK, "hello world", 1},
+        PartialSendCase{"TenFullWaitsAreStillRetried", 0, 10, WSAEWOULDBLOCK, CHATSOCK_OK, "hello world", 10},
+        PartialSendCase{"TheEleventhGivesUp", 0, 11, WSAEWOULDBLOCK, CHATSOCK_WRITE_FAILED, "", 11},
+        PartialSendCase{"WhatWentOutBeforeTheEndStays", 3, -1, WSAEWOULDBLOCK, CHATSOCK_WRITE_FAILED, "hel", 11},
+        PartialSendCase{"AResetIsNotRetried", 3, -1, WSAECONNRESET, CHATSOCK_WRITE_FAILED, "hel", 1}),
     [](const ::testing::TestParamInfo<PartialSendCase>& row) { return std::string(row.param.name); });
+
+// The chat socket with short pauses, so that a peer that never reads is given up on quickly.
+class ShortPauseSocket : public CChatSocket {
+public:
+    static constexpr int kPauseMs = 20;
+    ShortPauseSocket() : CChatSocket(1) { m_nSendTimeOut = kPauseMs; }
+};
+
+// A peer that never reads: the send waits for room with the event loop running, gives up after its
+// retries, and breaks the connection; the owner, closing it, ends every later send at once.
+TEST_F(ChatSocketTest, SendToAPeerThatNeverReadsGivesUpAndBreaksTheConnection) {
+    ShortPauseSocket socket;
+    socket.SetNotifyWindow(m_window.m_hWnd);
+    ASSERT_EQ(socket.OpenConnection(kLoopback, ListenerPort().c_str()), CHATSOCK_OK);
+    ASSERT_TRUE(AcceptedCount(1));
+    RecordingSocket* peer = m_listener.m_accepted[0].get();
+    constexpr int kSmallBuffer = 65536;
+    ASSERT_TRUE(socket.SetSockOpt(SO_SNDBUF, &kSmallBuffer, sizeof(kSmallBuffer)));
+    ASSERT_TRUE(peer->SetSockOpt(SO_RCVBUF, &kSmallBuffer, sizeof(kSmallBuffer)));
+    peer->m_onReceive = [](int) {};  // never reads
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(ShortPauseSocket::kPauseMs / 4);
+    m_window.m_onEvent = [&](LPARAM event) {
+        if (event == SOCKEVT_CLOSED) socket.CloseConnection();
+    };
+
+    const std::string bytes = Pattern(16 << 20);
+    EXPECT_EQ(socket.SendBytes(bytes.data(), static_cast<int>(bytes.size())), CHATSOCK_WRITE_FAILED);
+    EXPECT_GT(ticks, 0) << "the waits let events run";
+    EXPECT_EQ(m_window.Count(SOCKEVT_CLOSED), 1);
+    EXPECT_EQ(socket.m_connected, 0);
+    EXPECT_EQ(socket.SendString("later\r\n"), CHATSOCK_NOT_CONNECTED);
+}
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace testsupport {
 /// Writing to this device always fails with "no space left" (ENOSPC).
 inline constexpr char kFullDevice[] = "/dev/full";
 
-/// A socket class whose sends pass `m_allowedBytes` bytes, then fail with a connection reset for
-/// `m_failures` sends (-1: for ever), then go through again.
+/// A socket class whose sends pass `m_allowedBytes` bytes, then fail with `m_error` (a connection
+/// reset unless set) for `m_failures` sends (-1: for ever), then go through again.
 template <class Socket>
 class FailingSocket : public Socket {
 public:
@@ -26,12 +26,13 @@ public:
     int m_allowedBytes = 0;
     int m_failures = -1;
     int m_failedSends = 0;
+    int m_error = WSAECONNRESET;
 
     int Send(const void* buffer, int length, int flags = 0) override {
         if (m_allowedBytes <= 0 && m_failures != 0) {
             if (m_failures > 0) --m_failures;
             ++m_failedSends;
-            WSASetLastError(WSAECONNRESET);
+            WSASetLastError(m_error);
             return SOCKET_ERROR;
         }
         const int count = m_failures == 0 ? length : std::min(length, m_allowedBytes);

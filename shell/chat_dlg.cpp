@@ -1195,7 +1195,7 @@ constexpr char kReadErrorTitle[] = "Network Read Error";
 constexpr char kNotConnectedStatus[] = "Not Connected";
 
 /// Received buffers carry a 0 byte and one spare byte after the data.
-constexpr int kBufferSlack = 2;
+constexpr std::size_t kBufferSlack = 2;
 
 /// A download wait is bounded to a day whatever the caller asks.
 constexpr int kMaxWaitSeconds = 86400;
@@ -1380,6 +1380,8 @@ LRESULT CChatDlg::OnSocketEvent(WPARAM, LPARAM lParam) {
     if (event == SOCKEVT_CLOSED) {
         m_chatDisplay.AppendText("\r\n...disconnecting", TEXT_NORMAL);
         m_chatSocket.CloseConnection();
+        // nothing more of an unfinished item can come
+        DropKeptTail();
         // the band would go on saying "Connected" to a closed connection
         ShowConnectionStatus();
         return 0;
@@ -1410,20 +1412,20 @@ void CChatDlg::ReceiveAll() {
         }
         if (data == nullptr) return;
         const std::weak_ptr<int> alive = m_lifetime;
-        HandOver(data, length);
+        HandOver(data, static_cast<std::size_t>(length));
         if (alive.expired()) return;  // a box shown from inside the data outlived the window
     }
 }
 
-void CChatDlg::HandOver(char* data, int length) {
+void CChatDlg::HandOver(char* data, std::size_t length) {
     char* combined = nullptr;
     char* buffer = data;
-    int total = length;
+    std::size_t total = length;
     if (m_keptTail != nullptr) {
         total = m_keptLength + length;
-        combined = new char[static_cast<std::size_t>(total) + kBufferSlack];
-        std::memcpy(combined, m_keptTail, static_cast<std::size_t>(m_keptLength));
-        std::memcpy(combined + m_keptLength, data, static_cast<std::size_t>(length));
+        combined = new char[total + kBufferSlack];
+        std::memcpy(combined, m_keptTail, m_keptLength);
+        std::memcpy(combined + m_keptLength, data, length);
         combined[total] = '\0';
         combined[total + 1] = '\0';
         DropKeptTail();
@@ -1433,19 +1435,26 @@ void CChatDlg::HandOver(char* data, int length) {
     }
     int incomplete = 0;
     const std::weak_ptr<int> alive = m_lifetime;
-    const char* unfinished = m_currentProtocol->ProcessIncoming(buffer, total, &incomplete);
+    const char* unfinished = m_currentProtocol->ProcessIncoming(buffer, static_cast<int>(total), &incomplete);
     if (alive.expired()) {
         delete[] combined;
         return;
     }
-    if (incomplete && unfinished >= buffer && unfinished < buffer + total)
-        KeepTail(unfinished, static_cast<int>(buffer + total - unfinished));
+    if (incomplete && unfinished >= buffer && unfinished < buffer + total) {
+        const auto rest = static_cast<std::size_t>(buffer + total - unfinished);
+        // an item that never ends would hold memory without bound: it goes, and the stream after
+        // it is read afresh
+        if (rest > CHAT_MAX_KEPT_BYTES)
+            m_chatDisplay.AppendText(CHAT_DROPPED_ITEM_LINE, TEXT_ERROR);
+        else
+            KeepTail(unfinished, rest);
+    }
     delete[] combined;
 }
 
-void CChatDlg::KeepTail(const char* from, int length) {
-    m_keptTail = new char[static_cast<std::size_t>(length) + kBufferSlack];
-    std::memcpy(m_keptTail, from, static_cast<std::size_t>(length));
+void CChatDlg::KeepTail(const char* from, std::size_t length) {
+    m_keptTail = new char[length + kBufferSlack];
+    std::memcpy(m_keptTail, from, length);
     m_keptTail[length] = '\0';
     m_keptTail[length + 1] = '\0';
     m_keptLength = length;

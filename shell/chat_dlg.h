@@ -5,6 +5,7 @@
 // with a status text, runs the splitter between the display and the input line, and drives the
 // file-transfer engine from its timer.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,13 @@ class CAvatarCache;
 class CTickerWnd;
 struct ChatDocument;
 struct ChatState;
+
+/// The longest unfinished item the receive loop keeps for the next read: a real one, even the block
+/// of a room of thousands of users, is far smaller; one that grows past it is dropped.
+inline constexpr std::size_t CHAT_MAX_KEPT_BYTES = 4u << 20;
+/// The line shown when that happens.
+inline constexpr char CHAT_DROPPED_ITEM_LINE[] =
+    "\r\n...the server sent an item that did not end: more than 4 MB of it were dropped\r\n";
 
 /// The chat window's timer: the module's instance handle plus 1.
 inline const UINT_PTR CHAT_TIMER_ID = reinterpret_cast<UINT_PTR>(AfxGetInstanceHandle()) + 1;
@@ -161,7 +169,7 @@ public:
     int m_initialised = 0;
     int m_connectPending = 0;
     char* m_keptTail = nullptr;
-    int m_keptLength = 0;
+    std::size_t m_keptLength = 0;
     CStripButton m_menuButton;
     CStripButton m_urlButton;
     CStripButton m_logoButton;
@@ -209,8 +217,8 @@ private:
     void WelcomeOnTicker();
     void ReceiveAll();
     /// Hands received bytes, behind any kept remainder, to the current protocol.
-    void HandOver(char* data, int length);
-    void KeepTail(const char* from, int length);
+    void HandOver(char* data, std::size_t length);
+    void KeepTail(const char* from, std::size_t length);
     void DropKeptTail();
 
     // Download steps.

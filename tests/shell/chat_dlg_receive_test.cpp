@@ -65,7 +65,7 @@ TEST_F(ChatWindowReceive, UnfinishedItemGoesInFrontOfTheNextDataAsOneBuffer) {
     EXPECT_EQ(recorder.buffers[1].rfind("two\n", 0), 0u) << "the kept bytes lead the next buffer";
     for (bool terminated : recorder.terminated) EXPECT_TRUE(terminated) << "a 0 byte follows the data";
     EXPECT_EQ(dlg()->m_keptTail, nullptr);
-    EXPECT_EQ(dlg()->m_keptLength, 0);
+    EXPECT_EQ(dlg()->m_keptLength, 0u);
 }
 
 TEST_F(ChatWindowReceive, TextLargerThanTheSocketsBufferArrivesWhole) {

@@ -47,11 +47,11 @@ TEST_F(ChatWindowSession, LinkCutBetweenTwoSendsIsShownWhole) {
     ASSERT_NO_FATAL_FAILURE(ConnectToServer());
     // the text before the link is shown at once; the cut link waits for the rest
     ASSERT_TRUE(WaitForDisplay("Tonight: ")) << DisplayText();
-    EXPECT_GT(dlg()->m_keptLength, 0);
+    EXPECT_GT(dlg()->m_keptLength, 0u);
     ASSERT_EQ(dlg()->m_chatSocket.SendString("test-mark\n"), 0);
     ASSERT_TRUE(WaitForDisplay("Tonight: the schedule\n")) << DisplayText();
     EXPECT_EQ(DisplayText().find("<a"), std::string::npos) << DisplayText();
-    EXPECT_EQ(dlg()->m_keptLength, 0);
+    EXPECT_EQ(dlg()->m_keptLength, 0u);
     EXPECT_EQ(dlg()->m_keptTail, nullptr);
 }
 

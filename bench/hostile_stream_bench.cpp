@@ -1,0 +1,170 @@
+// What a hostile server's streams cost next to ordinary chat text: each stream is handed to the room
+// protocol engine in 64 KiB reads the way the receive loop hands them over (the unfinished tail of a
+// read kept in front of the next, and dropped once it passes the receive loop's bound), into a real
+// chat display (offscreen) and into a display without a window (the engine's own cost). It prints the
+// time per MiB of each stream and its ratio to that of ordinary chat text; the goal is a ratio of at
+// most 3 for every stream.
+//
+//   bench_hostile_stream_bench [MiB per stream, default 1]
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/wnd/win_types.h"
+#include "platform/wnd/wnd.h"
+#include "protocol/room_protocol.h"
+#include "shell/chat_dlg.h"
+#include "shell/chat_state.h"
+#include "views/pg_edit.h"
+
+namespace {
+
+constexpr std::size_t kReadSize = 64u << 10;
+constexpr std::size_t kMiB = 1u << 20;
+
+std::string Repeat(const std::string& piece, std::size_t size, const std::string& tail = "") {
+    std::string out;
+    out.reserve(size + piece.size() + tail.size());
+    while (out.size() + tail.size() < size) out += piece;
+    return out + tail;
+}
+
+std::string OrdinaryText(std::size_t size) {
+    const std::string esc = "\x1b";
+    const std::vector<std::string> lines = {
+        "<b>alice</b>: hello there, how is everybody doing tonight in the lobby?\r\n",
+        "bob says, \"has anyone seen the new <a href=\"http://example.org/news/today\">news page</a>?\"\r\n",
+        esc + "[1;32mcarol" + esc + "[0m waves at everyone and smiles.\r\n",
+        "<i>dave whispers to you:</i> meet me in the <u>garden</u> later < 10 minutes\r\n",
+        "frank: ok :) see you all tomorrow, it is getting late over here <3\r\n",
+        "erin has entered the room.\r\n",
+    };
+    std::mt19937 random(7);
+    std::string out;
+    while (out.size() < size) out += lines[random() % lines.size()];
+    return out;
+}
+
+struct Stream {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<Stream> Streams(std::size_t size) {
+    return {
+        {"ordinary chat text", OrdinaryText(size)},
+        {"\"<a \" and no tag end", Repeat("<a ", size, "\n")},
+        {"\"<user\" and no \">\"", Repeat("<user", size, "\n")},
+        {"0x01 \"<begin><\" LF", Repeat("\x01<begin><\n", size)},
+        {"0x01 \"<begin>\" LF, then a broken tag", Repeat("\x01<begin>\n", size, "<\n<end>\n")},
+        {"ESC and no final letter", Repeat("\x1b", size, "\n")},
+        {"\"<x\" on one line", Repeat("<x", size)},
+        {"links with no closing tag", Repeat("<a href=x>", size, "\n")},
+        {"a block that never ends (x8)", "\x01<begin>\n" + Repeat("<user> someone\n", size * 8)},
+    };
+}
+
+void PrepareState(CPGEdit* display) {
+    ChatState* state = GetChatState();
+    state->m_display = display;
+    state->m_socket = nullptr;
+    state->m_chatDlg = nullptr;
+    state->m_monitor = 0;
+    state->m_smartScroll = 0;
+    state->m_scrollSuspended = 0;
+    state->m_showAvatars = 0;
+    state->m_playSounds = 0;
+}
+
+/// The receive loop's hand-over: reads of kReadSize behind the kept tail, which is dropped past the
+/// loop's bound. The event loop turns after each read, as it does between the loop's slices.
+void Feed(CRoomProtocol& engine, const std::string& stream) {
+    std::vector<char> buffer;
+    std::string tail;
+    for (std::size_t at = 0; at < stream.size(); at += kReadSize) {
+        const std::size_t count = std::min(stream.size() - at, kReadSize);
+        buffer.assign(tail.begin(), tail.end());
+        buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
+                      stream.begin() + static_cast<std::ptrdiff_t>(at + count));
+        const int length = static_cast<int>(buffer.size());
+        buffer.push_back('\0');
+        buffer.push_back('\0');
+        int incomplete = 0;
+        char* rest = engine.ProcessIncoming(buffer.data(), length, &incomplete);
+        if (incomplete)
+            tail.assign(rest, buffer.data() + length);
+        else
+            tail.clear();
+        if (tail.size() > CHAT_MAX_KEPT_BYTES) tail.clear();
+        QCoreApplication::processEvents();
+    }
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double IntoDisplay(const std::string& stream) {
+    CWnd window;
+    window.CreateEx(0, nullptr, "chat", WS_OVERLAPPED | WS_VISIBLE, CRect(30, 30, 490, 330), nullptr, 0);
+    auto* display = new CPGEdit;
+    display->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, CRect(2, 2, 442, 222),
+                    &window, 1002);
+    display->SetControlFlags(0x2410, TRUE);
+    display->CacheDocument();
+    PrepareState(display);
+    CRoomProtocol engine;
+    const double seconds = Seconds([&] {
+        Feed(engine, stream);
+        display->ScrollToEnd();
+        display->GetDocumentHeight();  // the layout of what is left, as the next paint would need it
+    });
+    display->DestroyWindow();
+    delete display;
+    window.DestroyWindow();
+    return seconds;
+}
+
+double IntoDiscardingDisplay(const std::string& stream) {
+    CPGEdit display;  // no window: what it is sent goes nowhere
+    PrepareState(&display);
+    CRoomProtocol engine;
+    return Seconds([&] { Feed(engine, stream); });
+}
+
+long PeakRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double mib = argc > 1 ? std::max(0.01, std::atof(argv[1])) : 1.0;
+    const auto size = static_cast<std::size_t>(mib * static_cast<double>(kMiB));
+    std::printf("%-40s %8s %12s %12s %10s %12s\n", "stream", "MiB", "engine s/MiB", "display s/MiB",
+                "x ordinary", "peak RSS MiB");
+    double ordinary = 0;
+    for (const Stream& stream : Streams(size)) {
+        const double megabytes = static_cast<double>(stream.bytes.size()) / static_cast<double>(kMiB);
+        const double engine = IntoDiscardingDisplay(stream.bytes) / megabytes;
+        const double display = IntoDisplay(stream.bytes) / megabytes;
+        if (ordinary == 0) ordinary = display;
+        std::printf("%-40s %8.2f %12.4f %12.4f %10.2f %12.1f\n", stream.name, megabytes, engine, display,
+                    display / ordinary, static_cast<double>(PeakRssKiB()) / 1024.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}

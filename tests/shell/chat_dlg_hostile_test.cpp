@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/shell/chat_connection_fixture.h"
+#include "tests/support/event_wait.h"
 
 namespace chat_dlg_test {
 namespace {
@@ -43,11 +44,11 @@ TEST_F(ChatWindowHostileServer, TelnetQuestionsThenCloseDisconnectAtOnce) {
     server.send(QByteArray::fromStdString(Repeat("\xff\xfd\x01", 20 * 3)));
     server.closeConnection();
     ASSERT_NO_FATAL_FAILURE(ConnectToServer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg()->m_chatSocket.m_connected; }))
         << server.describeState().toStdString();
     ASSERT_TRUE(WaitForDisplay("...disconnecting")) << DisplayText();
     // whatever noticed the close first, the connection ends once
-    QTest::qWait(0);
+    ASSERT_TRUE(testsupport::RunPendingEvents());
     EXPECT_EQ(Count(DisplayText(), "...disconnecting"), 1u) << DisplayText();
     EXPECT_STREQ(CurrentStatusText(), "Not Connected");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box";
@@ -83,7 +84,9 @@ TEST_F(ChatWindowHostileServer, StreamsThatLookFarAheadAreReadAndTheNextLineShow
     for (const HostileStream& stream : streams) {
         SCOPED_TRACE(stream.name);
         const std::string marker = "marker " + std::to_string(++serial) + " shown\n";
-        ASSERT_TRUE(WaitForDisplay(marker, kStreamWaitMs)) << server.describeState().toStdString();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return DisplayText().find(marker) != std::string::npos; },
+                                           kStreamWaitMs))
+            << server.describeState().toStdString();
         if (!stream.shows.empty()) {
             EXPECT_NE(DisplayText().find(stream.shows), std::string::npos);
         }
@@ -99,7 +102,9 @@ TEST_F(ChatWindowHostileServer, BlockThatNeverEndsIsDroppedAtTheBound) {
     server.send(QByteArray::fromStdString("\x01<begin>\n" + Repeat("<user> someone\n", 8 * kMiB)));
     server.send("marker shown\r\n");
     ASSERT_NO_FATAL_FAILURE(ConnectToServer());
-    ASSERT_TRUE(WaitForDisplay("marker shown\n", kStreamWaitMs)) << server.describeState().toStdString();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return DisplayText().find("marker shown\n") != std::string::npos; }, kStreamWaitMs))
+        << server.describeState().toStdString();
     const std::string text = DisplayText();
     EXPECT_EQ(Count(text, "...the server sent an item that did not end"), 1u);
     // what came after the dropped part is ordinary text
@@ -115,9 +120,9 @@ TEST_F(ChatWindowHostileServer, CloseFreesTheUnfinishedItem) {
     server.expect("test-mark\n");
     server.closeConnection();
     ASSERT_NO_FATAL_FAILURE(ConnectToServer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg()->m_keptLength > 0; }, kWaitMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg()->m_keptLength > 0; }));
     ASSERT_EQ(dlg()->m_chatSocket.SendString("test-mark\n"), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg()->m_chatSocket.m_connected; }, kWaitMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg()->m_chatSocket.m_connected; }));
     EXPECT_EQ(dlg()->m_keptTail, nullptr);
     EXPECT_EQ(dlg()->m_keptLength, 0u);
 }

@@ -583,6 +583,8 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
             m_runBegin = run;
             m_runEnd = at;
             next = ParseInlineTag(at, incomplete);
+            // The engine went with its window while a picture was awaited: touch nothing more.
+            if (next == nullptr) return nullptr;
             const bool appended = m_runBegin == nullptr;
             if (*incomplete || next != at + 1) FlushRun();
             m_runBegin = m_runEnd = nullptr;

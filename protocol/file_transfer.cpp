@@ -59,6 +59,8 @@ int g_lastCode = 0;
 // handler that its step no longer stands when it comes back.
 unsigned g_stopCount = 0;
 unsigned g_clearCount = 0;
+/// Set by a step that found nothing to do yet (no whole packet, a connect under way).
+bool g_waiting = false;
 
 struct HandlerToken {
     unsigned stops = g_stopCount;
@@ -156,6 +158,8 @@ constexpr ErrorName kErrorNames[] = {
     {WSANOTINITIALISED, "WSANOTINITIALISED"},
 };
 
+void OnPeerData();
+
 /// Frees everything a start made; what was never made is skipped.
 void ReleaseEngine() {
     delete g_queue;
@@ -204,7 +208,10 @@ void MakeBuffers() {
     g_peerAddress = new char[TRANSFER_ADDRESS_SIZE]();
     g_queue = new CEventQueue;
     g_queue->Push(TRANSFER_EVENT_ACCEPT_CONNECTION);
-    for (CTransferSocket*& socket : g_dataSockets) socket = new CTransferSocket(1);
+    for (CTransferSocket*& socket : g_dataSockets) {
+        socket = new CTransferSocket(1);
+        socket->SetDataHandler(OnPeerData);
+    }
 }
 
 /// Sends all of the bytes on the socket; false when a send fails or the engine was overtaken.
@@ -351,7 +358,10 @@ int ConnectTransferPeer() {
         return 1;
     }
     // a connect still under way is tried again on the next run, without telling the user again
-    if (WSAGetLastError() == WSAEWOULDBLOCK) return 1;
+    if (WSAGetLastError() == WSAEWOULDBLOCK) {
+        g_waiting = true;
+        return 1;
+    }
     Notify(TRANSFER_NOTIFY_PROBLEM, TRANSFER_PROBLEM_NO_PEER, 0);
     if (Stopped(token)) return 0;
     return EndTransfer(TRANSFER_STOP_SOCKET);
@@ -422,7 +432,10 @@ int ReceiveTransferPacket() {
     if (g_peerSocket == nullptr || !g_peerSocket->m_isConnected) return EndTransfer(TRANSFER_STOP_SOCKET);
     const int taken = TakePacket(token);
     if (taken < 0) return Interrupted(token) ? InterruptedResult() : 0;
-    if (taken == 0) return 1;
+    if (taken == 0) {
+        g_waiting = true;
+        return 1;
+    }
     g_queue->Pop();
     const TransferHeader header = PacketHeader();
     if (header.headerLength != TRANSFER_HEADER_LENGTH) {
@@ -638,6 +651,16 @@ int RunHandler(int code) {
         default:
             return 0;  // no event, or a code without a handler
     }
+}
+
+/// A packet arrived: the steps run at once, as far as they can without waiting, instead of on the
+/// next timer tick; so a transfer moves at the pace of the connection, not of the timer.
+void OnPeerData() {
+    constexpr int kMaxSteps = 1000;
+    if (!g_started || g_inHandler) return;
+    g_waiting = false;
+    for (int step = 0; step < kMaxSteps && g_started && !g_waiting && g_queue->GetCount() >= 2; ++step)
+        RunFileTransferEvent();
 }
 
 }  // namespace

@@ -35,5 +35,7 @@ void CTransferSocket::OnClose(int) {
     m_isConnected = 0;
 }
 
-// The engine counts what is readable itself when it wants a packet.
-void CTransferSocket::OnReceive(int) {}
+// The engine counts what is readable itself; it is only told that something came.
+void CTransferSocket::OnReceive(int) {
+    if (m_onData) m_onData();
+}

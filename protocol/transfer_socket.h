@@ -17,6 +17,9 @@ public:
     /// chat socket's result code (CHATSOCK_OK when connected, and only then is m_isConnected 1).
     int ConnectToPeer(const char* host, int port);
 
+    /// Called when data arrives (NULL: nothing is called); the engine runs its steps from it.
+    void SetDataHandler(void (*handler)()) { m_onData = handler; }
+
     /// 1 while the connection stands; cleared when the peer closes.
     int m_isConnected = 0;
 
@@ -24,4 +27,7 @@ protected:
     void OnAccept(int errorCode) override;
     void OnClose(int errorCode) override;
     void OnReceive(int errorCode) override;
+
+private:
+    void (*m_onData)() = nullptr;
 };

@@ -19,6 +19,7 @@
 
 #include "protocol/file_transfer.h"
 #include "tests/peers/net_namespace.h"
+#include "tests/peers/scripted_room_server.h"
 #include "tests/peers/transfer_peer.h"
 #include "tests/support/event_wait.h"
 
@@ -115,6 +116,11 @@ protected:
             receiver->waitForFinished();
         }
         receiver.reset();
+        if (sender) {
+            sender->kill();
+            sender->waitForFinished();
+        }
+        sender.reset();
         net.reset();
     }
 
@@ -135,6 +141,21 @@ protected:
     /// the name it is saved as, so that the save dialog's first proposal is the same file.
     QString Received(const QString& name) const { return dir.filePath("receiver/" + name); }
 
+    /// The environment of a client with a home of its own below the test's directory.
+    QProcessEnvironment HostEnvironment(const QString& home) const {
+        for (const char* sub : {"config", "data", "runtime", "tmp"}) QDir(Path(home)).mkpath(sub);
+        QFile::setPermissions(Path(home + "/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", Path(home + "/config"));
+        environment.insert("XDG_DATA_HOME", Path(home + "/data"));
+        environment.insert("XDG_RUNTIME_DIR", Path(home + "/runtime"));
+        environment.insert("TMPDIR", Path(home + "/tmp"));
+        environment.remove("ZELTO_MODULE");
+        return environment;
+    }
+
     /// Starts the receiving client in the namespace with the script's lines after its answers.
     void StartReceiver(const QStringList& answers) {
         QFile script(Path("receiver.script"));
@@ -145,18 +166,9 @@ protected:
         ASSERT_TRUE(document.open(QIODevice::WriteOnly));
         document.write("type zelto\ntitle Receiver\n");
         document.close();
-        for (const char* sub : {"config", "data", "runtime", "tmp", "receiver", "sender"})
-            QDir(dir.path()).mkpath(sub);
-        QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", Path("config"));
-        environment.insert("XDG_DATA_HOME", Path("data"));
-        environment.insert("XDG_RUNTIME_DIR", Path("runtime"));
-        environment.insert("TMPDIR", Path("tmp"));
-        environment.remove("ZELTO_MODULE");
+        for (const char* sub : {"receiver", "sender"}) QDir(dir.path()).mkpath(sub);
         receiver = std::make_unique<QProcess>();
-        receiver->setProcessEnvironment(environment);
+        receiver->setProcessEnvironment(HostEnvironment("receiver-home"));
         receiver->setWorkingDirectory(Received(""));
         receiver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         receiver->start(net->Program(),
@@ -197,6 +209,7 @@ protected:
 
     std::unique_ptr<peers::VethNamespace> net;
     std::unique_ptr<QProcess> receiver;
+    std::unique_ptr<QProcess> sender;
     QTemporaryDir dir;
     QTimer timer;
 };
@@ -267,6 +280,56 @@ TEST_F(TwoClients, KillingTheReceiverEndsTheSenderWithSixteen) {
     EXPECT_FALSE(HoldsOpen(source)) << "the source is closed";
     EXPECT_FALSE(IsFileTransferSending());
     EXPECT_TRUE(testsupport::WaitUntil([&] { return receiver->state() == QProcess::NotRunning; }));
+}
+
+}  // namespace
+
+namespace {
+
+// Both clients are zelto-host: the sending one is in a room whose server answers its address
+// request with the receiving client's address, picks the file in its open dialog, and sends it to
+// its own chat port plus 30, where the receiving client listens in its namespace.
+TEST_F(TwoClients, TwoHostsSendAFileThroughTheRoomServersAnswer) {
+    StopFileTransfer();  // the sending client is the host now
+    StartReceiver(Accept("handed.bin"));
+    // the sending client's chat port: its transfer port is the receiving client's
+    ScriptedRoomServer server(nullptr, kReceiverPort - 30);
+    ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    server.send("\x01<begin>\n<ipaddress> bob " + net->PeerAddress().toLatin1() + "\n<end>\n");
+
+    const QString source = Path("sender/handed.bin");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Content(5000000));
+    file.close();
+    QFile script(Path("sender.script"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("answer-file " + source + "\npause 600000\n").toUtf8());
+    script.close();
+    QFile document(Path("sender.chat"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write(QStringLiteral("type zelto\nserver 127.0.0.1\nport %1\nusername alice\n")
+                       .arg(kReceiverPort - 30)
+                       .toLatin1());
+    document.close();
+    sender = std::make_unique<QProcess>();
+    sender->setProcessEnvironment(HostEnvironment("sender-home"));
+    sender->setWorkingDirectory(Path("sender"));
+    sender->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sender->start(QStringLiteral(ZELTO_BIN_DIR "/zelto-host"),
+                  {"--script", Path("sender.script"), Path("sender.chat")});
+    ASSERT_TRUE(sender->waitForStarted());
+
+    const QByteArray want = HashOf(source);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+            return QFileInfo(Received("handed.bin")).size() == 5000000 &&
+                   HashOf(Received("handed.bin")) == want;
+        },
+        kTransferWaitMs))
+        << "received " << QFileInfo(Received("handed.bin")).size() << " bytes";
+    EXPECT_EQ(sender->state(), QProcess::Running);
+    EXPECT_EQ(receiver->state(), QProcess::Running);
 }
 
 }  // namespace

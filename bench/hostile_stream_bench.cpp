@@ -61,8 +61,8 @@ std::vector<Stream> Streams(std::size_t size) {
     return {
         {"ordinary chat text", OrdinaryText(size)},
         {"\"<a \" and no tag end", Repeat("<a ", size, "\n")},
-        {"\"<user\" and no \">\"", Repeat("<user", size, "\n")},
-        {"0x01 \"<begin><\" LF", Repeat("\x01<begin><\n", size)},
+        {"\"<user\" and a far \">\"", Repeat("<user", size, ">\n")},
+        {"0x01 \"<begin><\" LF", Repeat("\x01<begin><\n", size, "<end>\n")},
         {"0x01 \"<begin>\" LF, then a broken tag", Repeat("\x01<begin>\n", size, "<\n<end>\n")},
         {"ESC and no final letter", Repeat("\x1b", size, "\n")},
         {"\"<x\" on one line", Repeat("<x", size)},
@@ -96,13 +96,19 @@ void Feed(CRoomProtocol& engine, const std::string& stream) {
         const int length = static_cast<int>(buffer.size());
         buffer.push_back('\0');
         buffer.push_back('\0');
-        int incomplete = 0;
-        char* rest = engine.ProcessIncoming(buffer.data(), length, &incomplete);
-        if (incomplete)
-            tail.assign(rest, buffer.data() + length);
-        else
-            tail.clear();
-        if (tail.size() > CHAT_MAX_KEPT_BYTES) tail.clear();
+        char* from = buffer.data();
+        char* const end = buffer.data() + length;
+        tail.clear();
+        for (;;) {
+            int incomplete = 0;
+            char* rest = engine.ProcessIncoming(from, static_cast<int>(end - from), &incomplete);
+            if (!incomplete) break;
+            if (static_cast<std::size_t>(end - rest) <= CHAT_MAX_KEPT_BYTES) {
+                tail.assign(rest, end);
+                break;
+            }
+            from = rest + CHAT_MAX_KEPT_BYTES;  // the receive loop drops that much and reads on
+        }
         QCoreApplication::processEvents();
     }
 }

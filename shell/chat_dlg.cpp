@@ -1433,21 +1433,24 @@ void CChatDlg::HandOver(char* data, std::size_t length) {
     } else {
         m_keptLength = 0;
     }
-    int incomplete = 0;
     const std::weak_ptr<int> alive = m_lifetime;
-    const char* unfinished = m_currentProtocol->ProcessIncoming(buffer, static_cast<int>(total), &incomplete);
-    if (alive.expired()) {
-        delete[] combined;
-        return;
-    }
-    if (incomplete && unfinished >= buffer && unfinished < buffer + total) {
-        const auto rest = static_cast<std::size_t>(buffer + total - unfinished);
-        // an item that never ends would hold memory without bound: it goes, and the stream after
-        // it is read afresh
-        if (rest > CHAT_MAX_KEPT_BYTES)
-            m_chatDisplay.AppendText(CHAT_DROPPED_ITEM_LINE, TEXT_ERROR);
-        else
+    char* from = buffer;
+    std::size_t count = total;
+    for (;;) {
+        int incomplete = 0;
+        const char* unfinished = m_currentProtocol->ProcessIncoming(from, static_cast<int>(count), &incomplete);
+        if (alive.expired()) break;  // the window went while the data was shown
+        if (!incomplete || unfinished < from || unfinished >= from + count) break;
+        const auto rest = static_cast<std::size_t>(from + count - unfinished);
+        if (rest <= CHAT_MAX_KEPT_BYTES) {
             KeepTail(unfinished, rest);
+            break;
+        }
+        // an item that never ends would hold memory without bound: its first bytes up to the bound
+        // go, and the stream after them is read afresh, wherever the reads happened to end
+        m_chatDisplay.AppendText(CHAT_DROPPED_ITEM_LINE, TEXT_ERROR);
+        from = const_cast<char*>(unfinished) + CHAT_MAX_KEPT_BYTES;
+        count = rest - CHAT_MAX_KEPT_BYTES;
     }
     delete[] combined;
 }

@@ -95,8 +95,8 @@ TEST_F(ChatWindowHostileServer, StreamsThatLookFarAheadAreReadAndTheNextLineShow
     EXPECT_TRUE(dlg()->m_chatSocket.m_connected);
 }
 
-// A block that never ends is kept only up to the bound: then it goes with a line that says so, the
-// stream after it is read afresh, and the next line is shown.
+// A block that never ends is kept only up to the bound: then that much of it goes with a line that
+// says so, the stream after it is read afresh, and the next line is shown.
 TEST_F(ChatWindowHostileServer, BlockThatNeverEndsIsDroppedAtTheBound) {
     server.expect(kLoginEnd);
     server.send(QByteArray::fromStdString("\x01<begin>\n" + Repeat("<user> someone\n", 8 * kMiB)));
@@ -106,8 +106,11 @@ TEST_F(ChatWindowHostileServer, BlockThatNeverEndsIsDroppedAtTheBound) {
         [&] { return DisplayText().find("marker shown\n") != std::string::npos; }, kStreamWaitMs))
         << server.describeState().toStdString();
     const std::string text = DisplayText();
+    const std::size_t dropped = text.find("...the server sent an item that did not end");
+    ASSERT_NE(dropped, std::string::npos) << text.substr(0, 300);
     EXPECT_EQ(Count(text, "...the server sent an item that did not end"), 1u);
     // what came after the dropped part is ordinary text
+    EXPECT_EQ(text.find("<user> someone\n"), text.find("<user> someone\n", dropped));
     EXPECT_NE(text.find("<user> someone\n<user> someone\nmarker shown\n"), std::string::npos);
     EXPECT_EQ(dlg()->m_keptTail, nullptr);
     EXPECT_EQ(dlg()->m_keptLength, 0u);

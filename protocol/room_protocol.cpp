@@ -738,7 +738,6 @@ char* CRoomProtocol::NextBlockTag(char* from, const char* end, CForwardScan& sca
     return at == end ? nullptr : const_cast<char*>(at);
 }
 
-
 bool CRoomProtocol::ActOnBlockTag(const char* tag, const char* value, DeferredMarks* marks) {
     const BlockTag* entry = FindBlockTag(tag);
     if (entry == nullptr) return true;

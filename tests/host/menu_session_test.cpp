@@ -4,36 +4,19 @@
 
 #include <QFile>
 
-#include "tests/host/host_session.h"
-#include "tests/peers/scripted_room_server.h"
+#include "tests/host/room_host_fixture.h"
 
 namespace {
 
-const QString kChatModule = QStringLiteral(ZELTO_BIN_DIR "/npzelto.so");
-constexpr int kWaitMs = 10000;
 constexpr char kLoginEnd[] = "<room> lobby\n<end>\n";
 
-class MenuSession : public ::testing::Test {
+class MenuSession : public RoomHostTest {
 protected:
-    QString Document() const {
-        return m_session.WriteFile(QStringLiteral("room.chat"),
-                                   QStringLiteral("type zelto\nserver 127.0.0.1\nport %1\nroom lobby\n"
-                                                  "username guest\ntitle Test Room\n")
-                                       .arg(m_server.port())
-                                       .toUtf8());
-    }
-    HostResult Run(const QStringList& lines) {
-        return m_session.Run({"--module", kChatModule, "--size", "640x400", "--script",
-                              m_session.WriteScript(lines), Document()});
-    }
     QByteArray AfterLogin() const {
         const QByteArray received = m_server.received();
         const qsizetype end = received.indexOf(kLoginEnd);
         return end < 0 ? QByteArray() : received.mid(end + qsizetype(sizeof kLoginEnd) - 1);
     }
-
-    HostSession m_session;
-    ScriptedRoomServer m_server;
 };
 
 TEST_F(MenuSession, MainMenuItemsReachTheServerInOrder) {
@@ -55,7 +38,7 @@ TEST_F(MenuSession, MainMenuItemsReachTheServerInOrder) {
     const QByteArray expected =
         "users\n\x01<begin>\n<getbuddylist>\n<end>\nsysmsg off\nignore add movement\nSouth\n"
         "\x01<begin>\n<createprivate>\n<end>\n";
-    ASSERT_TRUE(m_server.waitForReceived(expected, kWaitMs)) << AfterLogin().toStdString();
+    ASSERT_TRUE(m_server.waitForReceived(expected, kRoomHostWaitMs)) << AfterLogin().toStdString();
     EXPECT_EQ(AfterLogin(), expected);
     EXPECT_TRUE(QFile::exists(shot));
 }

@@ -7,39 +7,17 @@
 #include <QMap>
 #include <QRect>
 
-#include "tests/host/host_session.h"
-#include "tests/peers/scripted_room_server.h"
+#include "tests/host/room_host_fixture.h"
 
 namespace {
 
-const QString kChatModule = QStringLiteral(ZELTO_BIN_DIR "/npzelto.so");
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = kRoomHostWaitMs;
 
 // The client's login, after its telnet option bytes: no cookie, a room.
 constexpr char kLoginBlock[] =
     "\x01<begin>\n<username> guest\n<password> \n<clientversion> 2.2.1 ns\n<room> lobby\n<end>\n";
 
-class RoomSession : public ::testing::Test {
-protected:
-    QString Document() const {
-        return m_session.WriteFile(QStringLiteral("room.chat"),
-                                   QStringLiteral("type zelto\nserver 127.0.0.1\nport %1\nroom lobby\n"
-                                                  "username guest\ntitle Test Room\n")
-                                       .arg(m_server.port())
-                                       .toUtf8());
-    }
-    HostResult Run(const QStringList& lines) {
-        return m_session.Run({"--module", kChatModule, "--size", "640x400", "--script",
-                              m_session.WriteScript(lines), Document()});
-    }
-    QByteArray Saved(const QString& name) const {
-        QFile file(m_session.Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    HostSession m_session;
-    ScriptedRoomServer m_server;
-};
+using RoomSession = RoomHostTest;
 
 /// A save-geometry file: for each kind of line (host, chat, display, dialog) its numbers in order,
 /// the words between them ("frame", "scroll") and a dialog's title left out.

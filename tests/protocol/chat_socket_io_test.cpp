@@ -298,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         PartialSendCase{"FullOnceThenGoesOn", 5, 1, WSAEWOULDBLOCK, CHATSOCK_OK, "hello world", 1},
         PartialSendCase{"TenFullWaitsAreStillRetried", 0, 10, WSAEWOULDBLOCK, CHATSOCK_OK, "hello world", 10},
         PartialSendCase{"TheEleventhGivesUp", 0, 11, WSAEWOULDBLOCK, CHATSOCK_WRITE_FAILED, "", 11},
-        PartialSendCase{"WhatWentOutBeforeTheEndStays", 3, -1, WSAEWOULDBLOCK, CHATSOCK_WRITE_FAILED, "hel", 11},
+        PartialSendCase{"WhatWentOutBeforeTheEndStays", 3, -1, WSAEWOULDBLOCK, CHATSOCK_WRITE_FAILED, "hel",
+                        11},
         PartialSendCase{"AResetIsNotRetried", 3, -1, WSAECONNRESET, CHATSOCK_WRITE_FAILED, "hel", 1}),
     [](const ::testing::TestParamInfo<PartialSendCase>& row) { return std::string(row.param.name); });
 

@@ -1528,7 +1528,7 @@ void CChatDlg::StoreDownloadedFile(const char* path, const char* url) {
     if (m_state->m_useDiskCache)
         m_avatarCache->StoreDownload(path, url);
     else
-        m_avatarCache->SetLastDownload(path);
+        m_avatarCache->SetLastDownload(path, url);
     // any download ends a wait, not only the awaited one
     m_waitingForUrl = 0;
     m_state->m_urlFetchTimedOut = 0;

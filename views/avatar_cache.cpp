@@ -223,8 +223,9 @@ void CAvatarCache::ReleaseAll() {
     m_entries.clear();
 }
 
-void CAvatarCache::SetLastDownload(const char* path) {
+void CAvatarCache::SetLastDownload(const char* path, const char* url) {
     CopyBounded(m_lastDownload, sizeof m_lastDownload, path);
+    m_lastDownloadUrl = url != nullptr ? url : "";
 }
 
 int CAvatarCache::GetImageType(const char* name) {
@@ -302,6 +303,9 @@ HBITMAP CAvatarCache::GetImageFromMemory(const char* key, int noDefault, int may
     if (!mayDownload) return NoPicture(noDefault);
     bool gone = false;
     if (!Download(key, timeoutSeconds, &gone)) return gone ? nullptr : NoPicture(noDefault);
+    // another picture's delivery ended the wait: it is not this key's picture, and nothing is kept,
+    // so that the next request asks again
+    if (!SameKey(m_lastDownloadUrl.c_str(), key, std::string::npos)) return NoPicture(noDefault);
 
     std::unique_ptr<CGifReader> reader = Decode(m_lastDownload, palette);
     if (noKeep) return reader->GetBitmap();

@@ -91,8 +91,9 @@ public:
     /// A finished download of the key with the disk cache on: copies the file into the cache
     /// directory and names it in the key's records. 1 when a record was updated.
     int StoreDownload(const char* path, const char* key);
-    /// The local file of the latest delivery without the disk cache (at most 499 characters).
-    void SetLastDownload(const char* path);
+    /// The local file of the latest delivery without the disk cache (at most 499 characters), and
+    /// the URL it was delivered for.
+    void SetLastDownload(const char* path, const char* url = nullptr);
     const char* LastDownload() const { return m_lastDownload; }
 
     /// The type of a file by the end of its name, letter case ignored.
@@ -147,6 +148,9 @@ private:
     std::uint64_t m_diskUse = 0;
     long long m_diskLimit = 0;
     char m_lastDownload[AVATAR_PATH_SIZE] = {};
+    /// The URL of the latest delivery: any delivery ends a download wait, and only the key's own
+    /// file may become its picture.
+    std::string m_lastDownloadUrl;
     /// Expires with the cache: a download wait may see the chat window, and the cache with it,
     /// destroyed.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

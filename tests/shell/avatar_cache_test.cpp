@@ -173,6 +173,37 @@ TEST_P(AvatarCache, AKeyIsKeptInMemoryUpTo151Characters) {
     EXPECT_EQ(HttpRequests(), 1);
 }
 
+// ---- the memory-only mode ----
+
+class AvatarMemoryCache : public PictureWindowTest {
+protected:
+    void SetUp() override {
+        PictureWindowTest::SetUp();
+        Serve(kFace, GifFixture("good_12x7_extensions.gif"));
+        ASSERT_NO_FATAL_FAILURE(OpenWindowWithCache(false));
+    }
+    HBITMAP Get(const std::string& key, int noDefault = 0) {
+        return cache->GetImage(key.c_str(), noDefault, 1, kDownloadSeconds, 0, nullptr);
+    }
+};
+
+// Any delivery ends a download wait; another picture's delivery does not become the asked one.
+TEST_F(AvatarMemoryCache, AnotherPicturesDeliveryIsNotTakenForTheAskedOne) {
+    const std::string otherFile = home.path("other.gif");
+    std::ofstream(otherFile, std::ios::binary) << GifFixture("good_17x9_4bit_small_blocks.gif").toStdString();
+    browser.geturl = RecordUrlRequest;
+    g_answerDownload = [this, otherFile](const UrlRequest&) {
+        dlg()->StoreDownloadedFile(otherFile.c_str(), Url(kOtherFace).c_str());
+    };
+    EXPECT_EQ(Get(Url(kFace)), cache->DefaultPicture());
+    EXPECT_EQ(Get(Url(kFace), 1), nullptr);
+    EXPECT_TRUE(cache->Entries().empty()) << "nothing kept under the asked key";
+    EXPECT_EQ(g_urlRequests.size(), 2u) << "asked again";
+
+    browser.geturl = FetchPicture;
+    EXPECT_EQ(BitmapSize(Get(Url(kFace))), kFaceSize);
+}
+
 // ---- the disk cache ----
 
 class AvatarDiskCache : public PictureWindowTest {

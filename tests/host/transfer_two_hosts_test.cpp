@@ -295,6 +295,8 @@ TEST_F(TwoClients, TwoHostsSendAFileThroughTheRoomServersAnswer) {
     // the sending client's chat port: its transfer port is the receiving client's
     ScriptedRoomServer server(nullptr, kReceiverPort - 30);
     ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+    // the answer comes once the client has logged in, as a server's answer would
+    server.expect("alice");
     server.send("\x01<begin>\n<ipaddress> bob " + net->PeerAddress().toLatin1() + "\n<end>\n");
 
     const QString source = Path("sender/handed.bin");

@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kTitle[] = "Transfer Request";
 constexpr char kBlankStatus[] = " ";
+constexpr char kFailedStatus[] = "File transfer failed.";
 constexpr UINT kBoxType = MB_OK | MB_SETFOREGROUND;
 constexpr std::uintptr_t kRangeMask = 0xFFFF;
 /// Room for a formatted box text: the fixed words and the longest name, sender and path.
@@ -71,6 +72,13 @@ void ReportProblem(std::intptr_t problem, std::intptr_t arg) {
     }
 }
 
+/// The status text at the end: a transfer cut short says so (a refusal has had its box).
+const char* EndedText(std::intptr_t stopCode) {
+    const bool failed = stopCode == TRANSFER_STOP_RESENDS || stopCode == TRANSFER_STOP_SOCKET ||
+                        stopCode == TRANSFER_STOP_FILE;
+    return failed ? kFailedStatus : kBlankStatus;
+}
+
 }  // namespace
 
 int TransferNotify(int event, std::intptr_t n, std::intptr_t arg) {
@@ -84,7 +92,7 @@ int TransferNotify(int event, std::intptr_t n, std::intptr_t arg) {
             break;
         case TRANSFER_NOTIFY_ENDED:
             chatDlg->m_progress.ShowWindow(SW_HIDE);
-            chatDlg->ShowStatusText(kBlankStatus, 0);
+            chatDlg->ShowStatusText(EndedText(n), 0);
             break;
         case TRANSFER_NOTIFY_OFFER:
             return AskAboutOffer(chatDlg, reinterpret_cast<TransferOfferRecord*>(n));

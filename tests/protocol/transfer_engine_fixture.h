@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "protocol/file_transfer.h"
+#include "protocol/transfer_file.h"
 #include "tests/peers/net_namespace.h"
 #include "tests/peers/transfer_peer.h"
 #include "tests/support/event_wait.h"
@@ -42,6 +43,8 @@ struct CallbackScript {
     std::function<std::string(const TransferOfferRecord&)> answerOffer;
     std::vector<TransferOfferRecord> offers;
     std::function<void(int event)> onEvent;
+    /// Answers the events other than an offer (nonzero: the callback did the step itself).
+    std::function<int(int event, std::intptr_t n, std::intptr_t arg)> answer;
 };
 
 inline CallbackScript& Script() {
@@ -69,6 +72,7 @@ inline int RecordingCallback(int event, std::intptr_t n, std::intptr_t arg) {
         }
     }
     if (script.onEvent) script.onEvent(event);
+    if (event != TRANSFER_NOTIFY_OFFER && script.answer) answer = script.answer(event, n, arg);
     return answer;
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include "platform/net/winsock.h"
 #include "tests/protocol/transfer_engine_fixture.h"
 
 namespace transfer_test {
@@ -285,6 +286,35 @@ TEST_F(TransferSend, WhatCannotBeSentEndsOrIsRefused) {
     EXPECT_FALSE(SendFileToPeer("127.0.0.1", 70000, path.c_str(), "bob"));
     EXPECT_FALSE(SendFileToPeer("127.0.0.1", 0, path.c_str(), "bob"));
     EXPECT_FALSE(IsFileTransferSending());
+}
+
+TEST_F(TransferSend, AFailedReadEndsWithSeventeen) {
+    // the callback opens the source itself: a file that opens but cannot be read
+    Script().answer = [](int event, std::intptr_t, std::intptr_t arg) {
+        if (event != TRANSFER_NOTIFY_OPEN_SOURCE) return 0;
+        return reinterpret_cast<CTransferFile*>(arg)->Open("/proc/self/mem", OF_READ) ? 1 : 0;
+    };
+    Start(QByteArray("unused"));
+    const TransferPeerPacket offer = GrantAndTakeOffer();
+    peer.Send(wire::Packet(wire::kAccept, offer.payload));
+    EXPECT_EQ(WaitEnd(), TRANSFER_STOP_FILE);
+    EXPECT_TRUE(peer.WaitClosed());
+    EXPECT_EQ(peer.Pending(), 0) << "no chunk was sent";
+    EXPECT_EQ(EventsOf({TRANSFER_NOTIFY_SENT}), std::vector<Event>{});
+}
+
+TEST(TransferSocketErrorNames, TheBoxNamesTheWinsockError) {
+    const std::pair<int, const char*> rows[] = {
+        {WSAEACCES, "WSAEACCESS"},
+        {WSAEDESTADDRREQ, "WSAEDESTADDREQ"},
+        {WSAECONNRESET, "WSAECONNRESET"},
+        {WSAECONNREFUSED, "WSAECONNREFUSED"},
+        {WSANOTINITIALISED, "WSANOTINITIALISED"},
+        {WSAEWOULDBLOCK, "WSAEWOULDBLOCK"},
+    };
+    for (const auto& [error, name] : rows) EXPECT_STREQ(GetTransferSocketErrorName(error), name) << error;
+    EXPECT_EQ(GetTransferSocketErrorName(WSAEINTR), nullptr) << "not among the names: no box";
+    EXPECT_EQ(GetTransferSocketErrorName(0), nullptr);
 }
 
 TEST_F(TransferSend, ACancelBeforeTheConnectionEndsWithSixteen) {

@@ -215,6 +215,22 @@ TEST_F(TransferNotifyTest, TheSendingSideSeesItsSteps) {
     EXPECT_STREQ(CurrentStatusText(), " ");
 }
 
+TEST_F(TransferNotifyTest, TheEndTellsWhetherTheTransferFailed) {
+    const std::pair<int, const char*> rows[] = {
+        {TRANSFER_STOP_DONE, " "},
+        {TRANSFER_STOP_REFUSED, " "},
+        {TRANSFER_STOP_RESENDS, "File transfer failed."},
+        {TRANSFER_STOP_SOCKET, "File transfer failed."},
+        {TRANSFER_STOP_FILE, "File transfer failed."},
+    };
+    for (const auto& [code, text] : rows) {
+        TransferNotify(TRANSFER_NOTIFY_ACCEPTED, 10, 1);
+        TransferNotify(TRANSFER_NOTIFY_ENDED, code, 0);
+        EXPECT_STREQ(CurrentStatusText(), text) << code;
+        EXPECT_FALSE(ProgressShown()) << code;
+    }
+}
+
 TEST_F(TransferNotifyTest, TheReceivingSideSeesItsProgress) {
     TransferNotify(TRANSFER_NOTIFY_RECEIVED, 7, 10);
     EXPECT_EQ(dlg()->m_progress.GetPos(), 7);

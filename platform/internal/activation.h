@@ -27,5 +27,12 @@ void HandOnActivation(QWidget* leaving);
 /// keeps it above that one and places it over it), without making it a child of that window.
 void SetTransientParent(QWidget* window, QWidget* parent);
 
+/// For a box or common dialog about to run modally: the window it opens over, its owner or else
+/// the active window, which the parentless dialog then belongs to (SetTransientParent).
+QWidget* OpenModalOver(QWidget* dialog, QWidget* owner);
+/// After such a dialog has closed: the window it was over gets the activation back unless another
+/// window of the application has taken it meanwhile.
+void GiveActivationBack(QWidget* dialog, QWidget* over);
+
 /// The window a parentless top-level window was opened over (SetTransientParent), or NULL.
 QWidget* TransientParentOf(const QWidget* window);

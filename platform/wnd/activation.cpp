@@ -83,6 +83,18 @@ void SetTransientParent(QWidget* window, QWidget* parent) {
     if (QWindow* handle = window->windowHandle()) handle->setTransientParent(parent->windowHandle());
 }
 
+QWidget* OpenModalOver(QWidget* dialog, QWidget* owner) {
+    if (owner) return owner->window();
+    QWidget* over = ActiveTopLevel();
+    if (over && over != dialog) SetTransientParent(dialog, over);
+    return over;
+}
+
+void GiveActivationBack(QWidget* dialog, QWidget* over) {
+    QWidget* active = ActiveTopLevel();
+    if (over && (!active || active == dialog)) ActivateTopLevel(over);
+}
+
 QWidget* TransientParentOf(const QWidget* window) {
     if (!window || window->parentWidget() || !window->windowHandle()) return nullptr;
     QWindow* parent = window->windowHandle()->transientParent();

@@ -3,8 +3,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringList>
 
+#include "platform/internal/activation.h"
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/message_pump.h"
 #include "platform/wnd/wnd.h"
@@ -47,6 +49,8 @@ int CFileDialog::DoModal() {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // without an owner it opens over the application's active window and belongs to it
+    QPointer<QWidget> over = OpenModalOver(&dialog, parent);
     dialog.setWindowTitle(m_openFileDialog ? QStringLiteral("Open") : QStringLiteral("Save As"));
 
     // 1. open an existing file, or name one to save under (asking before replacing one)
@@ -68,6 +72,7 @@ int CFileDialog::DoModal() {
     QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
     dialog.show();
     RunModalLoop([&finished] { return finished; });
+    GiveActivationBack(&dialog, over);
     if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
     m_pathName = AnsiFromQString(dialog.selectedFiles().constFirst());
     return IDOK;

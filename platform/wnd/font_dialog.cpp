@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QPointer>
 #include <cmath>
 
+#include "platform/internal/activation.h"
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/message_pump.h"
 #include "platform/wnd/wnd.h"
@@ -44,6 +46,8 @@ int CFontDialog::DoModal() {
     QFontDialog dialog(parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // without an owner it opens over the application's active window and belongs to it
+    QPointer<QWidget> over = OpenModalOver(&dialog, parent);
     dialog.setWindowTitle(QStringLiteral("Font"));
     dialog.setCurrentFont(QtFontOf(m_logFont));
 
@@ -51,6 +55,7 @@ int CFontDialog::DoModal() {
     QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
     dialog.show();
     RunModalLoop([&finished] { return finished; });
+    GiveActivationBack(&dialog, over);
     if (dialog.result() != QDialog::Accepted) return IDCANCEL;
 
     const QFont chosen = dialog.selectedFont();

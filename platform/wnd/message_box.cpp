@@ -104,8 +104,7 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     box.setIcon(IconOf(type));
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     // a box without an owner opens over the application's active window and belongs to it
-    QPointer<QWidget> over = parent ? parent : ActiveTopLevel();
-    if (!parent && over) SetTransientParent(&box, over);
+    QPointer<QWidget> over = OpenModalOver(&box, parent);
 
     // 1. the buttons of the set, in order; the default one by MB_DEFBUTTONn
     const ButtonSet& set = FindButtonSet(type);
@@ -130,8 +129,7 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     box.show();
     RunModalLoop([&finished] { return finished; });
     // the keyboard goes back to the window the box was over
-    QWidget* active = ActiveTopLevel();
-    if (over && (!active || active == &box)) ActivateTopLevel(over);
+    GiveActivationBack(&box, over);
 
     // 3. the result is the pressed button's id; a box closed another way gives the escape result
     for (const auto& [button, result] : buttons) {

@@ -134,6 +134,25 @@ TEST_F(RoomSession, AltGOpensOpenUrlEachTimeAndTypingGoesOnAfterCancel) {
         << m_server.received().toStdString();
 }
 
+// The input line's own dialogs give the keyboard back too: after Insert URL's OK the tag stands in
+// the line and typing goes on after it; after Insert Sound's Cancel typing goes on as well.
+TEST_F(RoomSession, TypingGoesOnAfterTheInputLinesDialogs) {
+    m_server.expect(kLoginBlock);
+    m_server.send("Welcome to the lobby\r\n");
+    m_server.expect("say see <a href=http://example.org/>the page</a> now\r\n");
+    m_server.expect("say after\r\n");
+
+    const HostResult result =
+        Run({"wait-text Welcome", "type \"see \"", "key Alt+R", "wait-dialog \"Insert URL\"",
+             "answer-fields http://example.org/|the page", "wait-no-dialog", "type \" now\"", "key Enter",
+             "key Alt+S", "wait-dialog \"Insert Sound\"", "answer Cancel", "wait-no-dialog", "type after",
+             "key Enter"});
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
+    EXPECT_TRUE(m_server.waitForScriptDone(kWaitMs)) << m_server.describeState().toStdString();
+}
+
 // Alt with a letter that is no shortcut of the chat types nothing into the input line.
 TEST_F(RoomSession, AltWithALetterThatIsNoShortcutTypesNothing) {
     m_server.expect(kLoginBlock);

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <functional>
 
+#include "platform/wnd/file_dialog.h"
+#include "platform/wnd/font_dialog.h"
 #include "platform/wnd/message_box.h"
 #include "tests/platform/dialog_test_templates.h"
 #include "tests/support/event_wait.h"
@@ -232,22 +235,46 @@ TEST_F(WndActivation, ACentredDialogStaysOnTheScreen) {
     EXPECT_TRUE(desk.contains(geometry)) << geometry.x() << "," << geometry.y();
 }
 
-TEST_F(WndActivation, AMessageBoxWithoutOwnerOpensOverTheActiveWindowAndGivesItBack) {
-    main.edit.SetFocus();
-    ASSERT_TRUE(BecomesActive(main.Top()));
-    QRect geometry;
-    QWindow* transientParent = nullptr;
-    AnswerNextModal([&](QWidget* modal) {
-        geometry = modal->frameGeometry();
-        transientParent = modal->windowHandle()->transientParent();
-        if (QAbstractButton* ok = modal_test::FindButton(modal, QStringLiteral("OK"))) ok->click();
-    });
-    EXPECT_EQ(::MessageBox(nullptr, "Something happened.", "Notice", MB_OK), IDOK);
-    EXPECT_EQ(transientParent, main.Top()->windowHandle());
-    const QRect over = main.Top()->frameGeometry();
-    EXPECT_LE(std::abs(geometry.center().x() - over.center().x()), 1);
-    EXPECT_LE(std::abs(geometry.center().y() - over.center().y()), 1);
-    EXPECT_EQ(GetFocus(), main.edit.m_hWnd);
+// A message box or common dialog without an owner opens over the active window, belongs to it and
+// gives it the activation back when it closes.
+TEST_F(WndActivation, BoxesAndCommonDialogsWithoutOwnerOpenOverTheActiveWindow) {
+    struct Row {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Row rows[] = {
+        {"message box", [] { ::MessageBox(nullptr, "Something happened.", "Notice", MB_OK); }},
+        {"file dialog",
+         [] {
+             CFileDialog files(TRUE);
+             files.DoModal();
+         }},
+        {"font dialog",
+         [] {
+             CFontDialog fonts(nullptr, 0, nullptr, nullptr);
+             fonts.DoModal();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        main.edit.SetFocus();
+        ASSERT_TRUE(BecomesActive(main.Top()));
+        QRect geometry;
+        QWindow* transientParent = nullptr;
+        AnswerNextModal([&](QWidget* modal) {
+            geometry = modal->frameGeometry();
+            transientParent = modal->windowHandle()->transientParent();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        row.run();
+        EXPECT_EQ(transientParent, main.Top()->windowHandle());
+        if (std::string(row.name) == "message box") {
+            const QRect over = main.Top()->frameGeometry();
+            EXPECT_LE(std::abs(geometry.center().x() - over.center().x()), 1);
+            EXPECT_LE(std::abs(geometry.center().y() - over.center().y()), 1);
+        }
+        EXPECT_EQ(GetFocus(), main.edit.m_hWnd);
+    }
 }
 
 // Alt with a character key reaches the window as WM_SYSCHAR and no control types it; Ctrl+Alt

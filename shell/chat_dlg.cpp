@@ -1438,7 +1438,8 @@ void CChatDlg::HandOver(char* data, std::size_t length) {
     std::size_t count = total;
     for (;;) {
         int incomplete = 0;
-        const char* unfinished = m_currentProtocol->ProcessIncoming(from, static_cast<int>(count), &incomplete);
+        const char* unfinished =
+            m_currentProtocol->ProcessIncoming(from, static_cast<int>(count), &incomplete);
         if (alive.expired()) break;  // the window went while the data was shown
         if (!incomplete || unfinished < from || unfinished >= from + count) break;
         const auto rest = static_cast<std::size_t>(from + count - unfinished);

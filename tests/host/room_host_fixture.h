@@ -16,7 +16,6 @@ inline constexpr int kRoomHostWaitMs = 10000;
 
 class RoomHostTest : public ::testing::Test {
 protected:
-
     QString Document() const {
         return m_session.WriteFile(QStringLiteral("room.chat"),
                                    QStringLiteral("type zelto\nserver 127.0.0.1\nport %1\nroom lobby\n"

@@ -58,6 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                                "sysmsg off\nignore add movement\nsysmsg on\nignore remove movement\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(ChatCommands, ExitCommandsInvokeTheFirstAndTheTenthExit) {
+    QByteArray block = "\x01<begin>\n";
+    for (int i = 1; i <= 12; ++i) block += "<exit> way" + QByteArray::number(i) + "\n";
+    server.expect(kLoginEnd);
+    server.send(block + "<end>\nexits sent\r\n");
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(WaitForDisplay("exits sent")) << DisplayText();
+    Command(32782);
+    Command(32791);
+    ASSERT_TRUE(server.waitForReceived("way1\nway10\n", kWaitMs)) << Sent().toStdString();
+    EXPECT_EQ(Sent(), QByteArray("way1\nway10\n"));
+}
+
 TEST_F(ChatCommands, TogglesFlipTheirSwitchAndStoreWhatIsStored) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ChatState* state = GetChatState();

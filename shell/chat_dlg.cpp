@@ -1162,6 +1162,8 @@ void CChatDlg::OnTimer(UINT_PTR id) {
             CStripButton::s_pHotButton = nullptr;
         }
     }
+    // an offer's question and save dialog run inside a step: the window may be gone after it
+    const std::weak_ptr<int> alive = m_lifetime;
     if (IsFileTransferReady()) {
         RunFileTransferEvent();
         for (int more = 0; more < kMaxExtraTransferEvents && IsFileTransferReady() &&
@@ -1169,6 +1171,7 @@ void CChatDlg::OnTimer(UINT_PTR id) {
              ++more)
             RunFileTransferEvent();
     }
+    if (alive.expired()) return;
     SetTimer(CHAT_TIMER_ID, kTimerPeriodMs);
     CDialog::OnTimer(id);
 }

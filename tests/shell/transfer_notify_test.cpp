@@ -272,5 +272,25 @@ TEST_F(ChatWindowTransfer, TheTimerGrantsAConnectionAndTheWindowStopsTheEngine) 
     EXPECT_EQ(sender.Pending(), 0);
 }
 
+TEST_F(ChatWindowTransfer, AWindowClosedWhileAnOfferIsAskedAboutIsLeftAlone) {
+    OpenDocument("type zelto\ntitle Transfers\n");
+    peers::TransferPeer sender;
+    ASSERT_TRUE(sender.Connect(6667 + 30));
+    peers::TransferPeerPacket grant;
+    ASSERT_TRUE(sender.Next(&grant));
+    bool asked = false;
+    modal_test::AnswerNextModal([&](QWidget* modal) {
+        asked = true;
+        // the browser takes the window away while its timer's step waits for the user
+        CloseWindow();
+        if (QAbstractButton* no = modal_test::FindButton(modal, "&No")) no->click();
+    });
+    sender.Send(peers::wire::Packet(peers::wire::kOffer, peers::wire::OfferPayload("x.txt", "eve", 1, 1)));
+    EXPECT_TRUE(sender.WaitClosed());
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(IsFileTransferReady());
+    EXPECT_TRUE(testsupport::RunPendingEvents(50)) << "the timer that was running is over";
+}
+
 }  // namespace
 }  // namespace chat_dlg_test

@@ -1,7 +1,6 @@
 #include "views/ticker_wnd.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <iterator>
@@ -42,7 +41,6 @@ std::int64_t CurrentSeconds() {
 
 /// The C library's decimal conversion (blanks, a sign, digits; 0 without digits), held to an int.
 int DecimalValue(const char* text) {
-    errno = 0;
     const long value = std::strtol(text, nullptr, kDecimal);
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }

@@ -378,6 +378,7 @@ TEST_F(AvatarDiskCache, ARecordNamingAnyOtherFileDecodesNothing) {
 // Another holder of the index (another process sharing the directory) keeps it locked: the lookup
 // gives up after its retries, and a delivery stays unnamed.
 TEST_F(AvatarDiskCache, ALockedIndexFailsTheLookupAndTheStore) {
+    testsupport::FakeClock clock;  // the retries' pauses move it on
     const int held = ::open(IndexPath().c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -385,6 +386,7 @@ TEST_F(AvatarDiskCache, ALockedIndexFailsTheLookupAndTheStore) {
     const std::string delivered = home.path("delivered.gif");
     std::ofstream(delivered, std::ios::binary) << GifFixture("good_12x7_extensions.gif").toStdString();
     EXPECT_EQ(cache->StoreDownload(delivered.c_str(), Url(kFace).c_str()), 0);
+    EXPECT_GE(clock.SleptMilliseconds(), 2000u) << "each tried for a second of pauses";
     ::close(held);
     EXPECT_EQ(IndexBytes().size(), 0);
     EXPECT_EQ(CacheFiles().filter(QRegularExpression("^QOV[0-9A-F]{1,4}\\.GIF$")).size(), 1)
@@ -393,6 +395,7 @@ TEST_F(AvatarDiskCache, ALockedIndexFailsTheLookupAndTheStore) {
 }
 
 TEST_F(AvatarDiskCache, ADeliveryUnderAnotherUrlNamesNoRecord) {
+    testsupport::FakeClock clock;
     EXPECT_EQ(Get(Url(kFace), 0, 0), cache->DefaultPicture());
     const std::string delivered = home.path("delivered.gif");
     std::ofstream(delivered, std::ios::binary) << GifFixture("good_12x7_extensions.gif").toStdString();

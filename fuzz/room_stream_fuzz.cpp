@@ -96,5 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state->m_emotionsDlg = nullptr;
     state->m_buddyDlg = nullptr;
     state->m_sendFilePending = 0;
+    // The boxes and dialogs of this input are gone once their deferred deletions have run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -15,13 +15,18 @@ bool Shown(const QWidget* window) {
     return window && window->isVisible() && !window->isMinimized();
 }
 
-/// Any window the desktop names active answers the request: from then on Qt's word counts.
+/// Any window the desktop names active answers the request, and so does the application's
+/// deactivation: from then on Qt's word counts.
 void WatchActivation() {
     static bool watching = false;
     if (watching || !qApp) return;
     watching = true;
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* now) {
         if (now) g_requested = nullptr;
+    });
+    // the user went to another application: no window of this one is active, whatever was asked
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) g_requested = nullptr;
     });
 }
 

@@ -19,6 +19,7 @@ for tool in Xvfb twm xdotool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 [ -x "$bin/zelto-host" ] && [ -x "$bin/zelto-room-server" ] || fail "no zelto-host or zelto-room-server in $bin"
+bin=$(cd "$bin" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zelto-x11.XXXXXX")
 pids=()

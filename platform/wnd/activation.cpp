@@ -15,6 +15,13 @@ bool Shown(const QWidget* window) {
     return window && window->isVisible() && !window->isMinimized();
 }
 
+/// Tooltips, menus and windows that take no keyboard are never the active window.
+bool CanBeActive(const QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::ToolTip && type != Qt::Popup &&
+           !(window->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
 /// Any window the desktop names active answers the request, and so does the application's
 /// deactivation: from then on Qt's word counts.
 void WatchActivation() {
@@ -49,7 +56,7 @@ bool Blocked(const QWidget* window, const QWidget* leaving) {
 void Activate(QWidget* window, const QWidget* leaving) {
     if (!window) return;
     window = window->window();
-    if (!Shown(window) || Blocked(window, leaving)) return;
+    if (!Shown(window) || !CanBeActive(window) || Blocked(window, leaving)) return;
     WatchActivation();
     // the offscreen platforms stack nothing (and say so for every raise)
     static const bool stacks = !QGuiApplication::platformName().startsWith(QLatin1String("offscreen")) &&

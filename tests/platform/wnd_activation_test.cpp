@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "platform/controls/tool_tip_ctrl.h"
 #include "platform/wnd/file_dialog.h"
 #include "platform/wnd/font_dialog.h"
 #include "platform/wnd/message_box.h"
@@ -146,6 +147,17 @@ TEST_F(WndActivation, ShowingAWindowActivatesItUnlessAskedNotTo) {
          },
          false},
     };
+    // a tooltip shown is never the active window
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&main.frame));
+    main.edit.SetFocus();
+    ASSERT_TRUE(BecomesActive(main.Top()));
+    tips.ShowWindow(SW_SHOW);
+    tips.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    EXPECT_EQ(GetActiveWindow(), main.frame.m_hWnd);
+    EXPECT_EQ(GetFocus(), main.edit.m_hWnd);
+    tips.DestroyWindow();
+
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         main.edit.SetFocus();

@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
     window.show();
     window.activateWindow();
     host.AttachWindow();
-    host.DeliverDocument();
+    // from the event loop, ahead of the script's first step: a dialog the module shows for the
+    // document (the IRC connect dialog) runs its loop while the script goes on to answer it
+    QTimer::singleShot(0, &host, [&host] { host.DeliverDocument(); });
 
     // 4. The script, from the event loop.
     CScriptRunner runner(std::move(steps), window, host);

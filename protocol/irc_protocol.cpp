@@ -129,6 +129,44 @@ bool SameText(const char* a, const char* b) {
     return strcasecmp(a, b) == 0;
 }
 
+/// The server's commands that lines in act on.
+enum class ServerCommand { kOther, kJoin, kPart, kQuit, kKick, kNick, kMode, kNotice, kPrivmsg, kPing };
+
+struct ServerCommandName {
+    const char* name;
+    std::size_t length;
+    ServerCommand command;
+};
+
+constexpr ServerCommandName kServerCommands[] = {
+    {"PRIVMSG", 7, ServerCommand::kPrivmsg}, {"JOIN", 4, ServerCommand::kJoin},
+    {"PART", 4, ServerCommand::kPart},       {"QUIT", 4, ServerCommand::kQuit},
+    {"KICK", 4, ServerCommand::kKick},       {"NICK", 4, ServerCommand::kNick},
+    {"MODE", 4, ServerCommand::kMode},       {"NOTICE", 6, ServerCommand::kNotice},
+    {"PING", 4, ServerCommand::kPing},
+};
+
+/// The command a word names, letter case ignored.
+ServerCommand ServerCommandOf(const std::string& word) {
+    if (word.empty()) return ServerCommand::kOther;
+    const char first = static_cast<char>(word[0] & ~0x20);
+    for (const ServerCommandName& entry : kServerCommands) {
+        if (word.size() == entry.length && first == entry.name[0] &&
+            strcasecmp(word.c_str(), entry.name) == 0)
+            return entry.command;
+    }
+    return ServerCommand::kOther;
+}
+
+/// The first CR or LF from at on, or end.
+char* FindLineEnd(char* at, char* end) {
+    // the line feed is found with memchr; a CR can only come before it in the same stretch
+    char* lf = static_cast<char*>(std::memchr(at, kLf, static_cast<std::size_t>(end - at)));
+    char* stop = lf != nullptr ? lf : end;
+    char* cr = static_cast<char*>(std::memchr(at, kCr, static_cast<std::size_t>(stop - at)));
+    return cr != nullptr ? cr : stop;
+}
+
 const char* SkipBlanks(const char* at) {
     while (*at == kBlank) ++at;
     return at;
@@ -137,20 +175,46 @@ const char* SkipBlanks(const char* at) {
 /// printf into a string of any length.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
+    // the usual line fits a buffer on the stack: one formatting pass
+    char small[IRC_LINE_SIZE];
     std::va_list arguments;
     va_start(arguments, format);
     std::va_list again;
     va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    const int length = std::vsnprintf(small, sizeof small, format, arguments);
     va_end(arguments);
     std::string text;
-    if (length > 0) {
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof small) {
+        text.assign(small, static_cast<std::size_t>(length));
+    } else if (length > 0) {
         text.resize(static_cast<std::size_t>(length) + 1);
         std::vsnprintf(text.data(), text.size(), format, again);
         text.resize(static_cast<std::size_t>(length));
     }
     va_end(again);
     return text;
+}
+
+/// printf into out, reusing its storage; the usual line takes one formatting pass.
+void FormatInto(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void FormatInto(std::string& out, const char* format, ...) {
+    char small[IRC_LINE_SIZE];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(small, sizeof small, format, arguments);
+    va_end(arguments);
+    if (length <= 0) {
+        out.clear();
+    } else if (static_cast<std::size_t>(length) < sizeof small) {
+        out.assign(small, static_cast<std::size_t>(length));
+    } else {
+        out.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(out.data(), out.size(), format, again);
+        out.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
 }
 
 /// Cuts a line to the line size, keeping the line end it has.
@@ -230,6 +294,12 @@ void Place(std::string& out, std::size_t column, const std::string& text) {
 /// The first name of the channel records, cut as a record holds it.
 std::string RecordName(const char* name) {
     return std::string(name, strnlen(name, IRC_NAME_SIZE - 1));
+}
+
+/// The record's name is the name as a record holds it (cut), letter case ignored.
+bool IsRecordName(const char* recordName, const char* name) {
+    const std::size_t length = strnlen(name, IRC_NAME_SIZE - 1);
+    return std::strlen(recordName) == length && strncasecmp(recordName, name, length) == 0;
 }
 
 void FreeStringList(char** list) {
@@ -709,17 +779,12 @@ char* CIrcProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) {
     char* at = buffer;
     bool ended = false;
     if (m_skipToLineEnd) {
-        while (at < end && !IsLineEnd(*at)) ++at;
+        at = FindLineEnd(at, end);
         if (at == end) return end;
         m_skipToLineEnd = 0;
     }
     char* lineStart = at;
-    while (at < end) {
-        const char c = *at;
-        if (c != kCr && c != kLf) {
-            ++at;
-            continue;
-        }
+    for (at = FindLineEnd(at, end); at < end; at = FindLineEnd(at, end)) {
         *at = '\0';
         HandleServerLine(lineStart);
         ended = true;
@@ -744,15 +809,23 @@ void CIrcProtocol::HandleServerLine(char* line) {
         Append(line, TEXT_DEBUG);
         Append(kLineEnd, TEXT_NORMAL);
     }
-    std::string word;
-    const char* at = NextWord(line, word);
-    std::string source;
-    if (!word.empty() && word[0] == kColon) {
-        source = word.substr(1);
-        source.resize(std::min(source.size(), source.find(kSourceEnd)));
-        at = NextWord(at, word);
+    // the source is the prefix's nick or server name, up to its first "!"
+    const char* at = SkipBlanks(line);
+    std::string& source = m_lineSource;
+    source.clear();
+    if (*at == kColon) {
+        const char* start = at + 1;
+        const char* nickEnd = start;
+        while (*nickEnd != '\0' && *nickEnd != kBlank && *nickEnd != kSourceEnd) ++nickEnd;
+        source.assign(start, nickEnd);
+        at = nickEnd;
+        while (*at != '\0' && *at != kBlank) ++at;
     }
-    LineOutput out;
+    std::string& word = m_lineWord;
+    at = NextWord(at, word);
+    LineOutput& out = m_lineOutput;
+    out = LineOutput{std::move(out.text)};
+    out.text.clear();
     if (!word.empty() && IsDigit(word[0])) {
         std::string target;
         const char* params = SkipBlanks(NextWord(at, target));
@@ -777,7 +850,7 @@ void CIrcProtocol::HandleNumeric(int number, const char* params, LineOutput& out
         case RPL_CREATED:
         case RPL_MOTD:
             NextParam(params, text);
-            out.text = text + kLineEnd;
+            out.text.assign(text).append(kLineEnd);
             return;
         case RPL_WHOISUSER:
             ShowWhoisReply(params);
@@ -823,20 +896,21 @@ void CIrcProtocol::HandleNumeric(int number, const char* params, LineOutput& out
     }
     if (number >= RPL_STATSCONN && number <= RPL_LUSERME) {
         NextParam(params, text);
-        out.text = text + kLineEnd;
+        out.text.assign(text).append(kLineEnd);
         return;
     }
     std::string rest;
-    out.text = Format("*** %s (%d)\r\n", RestOfLine(params, rest).c_str(), number);
+    FormatInto(out.text, "*** %s (%d)\r\n", RestOfLine(params, rest).c_str(), number);
 }
 
 void CIrcProtocol::HandleCommand(const std::string& command, const std::string& source, const char* rest,
                                  LineOutput& out) {
     const bool shown = m_chatState->m_showSystemMessages != 0;
     const char* name = command.c_str();
+    const ServerCommand kind = ServerCommandOf(command);
     std::string first;
     std::string second;
-    if (SameText(name, "JOIN")) {
+    if (kind == ServerCommand::kJoin) {
         NextParam(rest, first);
         if (IsOwnNick(source.c_str())) {
             AddChannel(first.c_str());
@@ -845,51 +919,51 @@ void CIrcProtocol::HandleCommand(const std::string& command, const std::string& 
             return;
         }
         AddMember(first.c_str(), source.c_str());
-        if (shown) out.text = Format("*** %s has joined %s\r\n", source.c_str(), first.c_str());
+        if (shown) FormatInto(out.text, "*** %s has joined %s\r\n", source.c_str(), first.c_str());
         out.system = 1;
-    } else if (SameText(name, "PART")) {
+    } else if (kind == ServerCommand::kPart) {
         NextParam(rest, first);
         RemoveMember(first.c_str(), source.c_str());
-        if (shown) out.text = Format("*** %s has left %s\r\n", source.c_str(), first.c_str());
+        if (shown) FormatInto(out.text, "*** %s has left %s\r\n", source.c_str(), first.c_str());
         out.system = 1;
-    } else if (SameText(name, "QUIT")) {
+    } else if (kind == ServerCommand::kQuit) {
         RemoveMember(nullptr, source.c_str());
-        if (shown) out.text = Format("*** %s has quit\r\n", source.c_str());
+        if (shown) FormatInto(out.text, "*** %s has quit\r\n", source.c_str());
         out.system = 1;
-    } else if (SameText(name, "KICK")) {
+    } else if (kind == ServerCommand::kKick) {
         rest = NextParam(rest, first);
         NextParam(rest, second);
         RemoveMember(first.c_str(), second.c_str());
         if (IsOwnNick(second.c_str())) {
             MessageBeep(0);
             LeaveChannel(first.c_str());
-            out.text = Format("*** you have been kicked from %s ***\r\n", first.c_str());
+            FormatInto(out.text, "*** you have been kicked from %s ***\r\n", first.c_str());
         } else if (shown) {
-            out.text = Format("*** %s has been kicked from %s\r\n", second.c_str(), first.c_str());
+            FormatInto(out.text, "*** %s has been kicked from %s\r\n", second.c_str(), first.c_str());
         }
         out.system = 1;
-    } else if (SameText(name, "NICK")) {
+    } else if (kind == ServerCommand::kNick) {
         NextParam(rest, first);
         RenameMember(source.c_str(), first.c_str());
-        if (shown) out.text = Format("*** %s has new nick %s\r\n", source.c_str(), first.c_str());
+        if (shown) FormatInto(out.text, "*** %s has new nick %s\r\n", source.c_str(), first.c_str());
         out.system = 1;
-    } else if (SameText(name, "MODE")) {
+    } else if (kind == ServerCommand::kMode) {
         rest = NextParam(rest, first);
         RestOfLine(rest, second);
-        if (shown) out.text = Format("*** mode: %s\r\n", second.c_str());
+        if (shown) FormatInto(out.text, "*** mode: %s\r\n", second.c_str());
         out.system = 1;
-    } else if (SameText(name, "NOTICE")) {
+    } else if (kind == ServerCommand::kNotice) {
         rest = NextParam(rest, first);
         NextParam(rest, second);
-        out.text = second + kLineEnd;
-    } else if (SameText(name, "PRIVMSG")) {
+        out.text.assign(second).append(kLineEnd);
+    } else if (kind == ServerCommand::kPrivmsg) {
         HandlePrivmsg(source, rest, out);
-    } else if (SameText(name, "PING")) {
+    } else if (kind == ServerCommand::kPing) {
         AnswerPing(source);
     } else {
         RestOfLine(rest, first);
         if (!command.empty() || !first.empty()) {
-            out.text = Format("*** (%s %s)\r\n", name, first.c_str());
+            FormatInto(out.text, "*** (%s %s)\r\n", name, first.c_str());
             out.system = 1;
         }
     }
@@ -897,28 +971,28 @@ void CIrcProtocol::HandleCommand(const std::string& command, const std::string& 
 
 void CIrcProtocol::HandlePrivmsg(const std::string& source, const char* rest, LineOutput& out) {
     if (FindInList(m_ignoreList, source.c_str()) != nullptr) return;
-    std::string target;
+    std::string& target = m_lineTarget;
     rest = NextWord(rest, target);
     if (IsOwnNick(target.c_str())) {
         MessageBeep(0);
         out.personal = 1;
         CopyBounded(m_lastSender, sizeof m_lastSender, source.c_str());
     }
-    std::string message;
+    std::string& message = m_lineMessage;
     NextParam(rest, message);
     if (ConvertCtcpAction(message, source.c_str())) {
-        out.text = message + kLineEnd;
+        out.text.assign(message).append(kLineEnd);
     } else if (IsOwnNick(source.c_str())) {
-        out.text = Format("> %s\r\n", message.c_str());
+        FormatInto(out.text, "> %s\r\n", message.c_str());
     } else if (m_channels.size() <= 1) {
-        out.text = Format("<%s> %s\r\n", source.c_str(), message.c_str());
+        FormatInto(out.text, "<%s> %s\r\n", source.c_str(), message.c_str());
     } else {
         const std::string channel = ChannelOfNick(source.c_str());
         // exact on purpose: a current channel typed in another case counts as another channel
         if (channel != RecordName(m_currentChannel))
-            out.text = Format("<%s:%s> %s\r\n", channel.c_str(), source.c_str(), message.c_str());
+            FormatInto(out.text, "<%s:%s> %s\r\n", channel.c_str(), source.c_str(), message.c_str());
         else
-            out.text = Format("<%s> %s\r\n", source.c_str(), message.c_str());
+            FormatInto(out.text, "<%s> %s\r\n", source.c_str(), message.c_str());
     }
 }
 
@@ -941,6 +1015,10 @@ void CIrcProtocol::ShowText(const char* text, int style) {
     if (display == nullptr || text == nullptr) return;
     display->EnsureCaretAtEnd();
     const auto plain = static_cast<DWORD>(style);
+    if (std::strchr(text, kBoldSwitch) == nullptr) {
+        if (*text != '\0') display->AppendText(text, plain);
+        return;
+    }
     bool bold = false;
     const char* piece = text;
     for (const char* at = text; *at != '\0'; ++at) {
@@ -954,6 +1032,8 @@ void CIrcProtocol::ShowText(const char* text, int style) {
 }
 
 int CIrcProtocol::ConvertCtcpAction(std::string& text, const char* sender) {
+    // most messages hold no quote at all: nothing to convert or drop
+    if (text.find(kCtcpQuote) == std::string::npos) return 0;
     std::string result;
     result.reserve(text.size());
     bool quoted = false;
@@ -1036,15 +1116,14 @@ void CIrcProtocol::ShowWhoisReply(const char* params) {
 // ---- channels and members ----
 
 IrcChannel* CIrcProtocol::FindChannel(const char* name) const {
-    const std::string recordName = RecordName(name);
     for (IrcChannel* channel : m_channels) {
-        if (SameText(channel->name, recordName.c_str())) return channel;
+        if (IsRecordName(channel->name, name)) return channel;
     }
     return nullptr;
 }
 
 bool CIrcProtocol::IsCurrent(const IrcChannel& channel) const {
-    return m_currentChannel[0] != '\0' && SameText(channel.name, RecordName(m_currentChannel).c_str());
+    return m_currentChannel[0] != '\0' && IsRecordName(channel.name, m_currentChannel);
 }
 
 bool CIrcProtocol::IsOwnNick(const char* nick) const {

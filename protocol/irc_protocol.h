@@ -143,6 +143,11 @@ public:
 private:
     /// Set while the rest of an overlong line is being dropped, up to its line end.
     int m_skipToLineEnd = 0;
+    /// Scratch texts of the line being handled, kept so that their storage serves every line.
+    std::string m_lineSource;
+    std::string m_lineWord;
+    std::string m_lineTarget;
+    std::string m_lineMessage;
 
     /// What a server line shows and in which look.
     struct LineOutput {
@@ -176,6 +181,8 @@ private:
                        LineOutput& out);
     void HandlePrivmsg(const std::string& source, const char* rest, LineOutput& out);
     void AnswerPing(const std::string& source);
+
+    LineOutput m_lineOutput;
 
     // ---- lists ----
     IrcChannel* FindChannel(const char* name) const;

@@ -1,10 +1,12 @@
 #include "host/dialog_answerer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,6 +137,11 @@ bool CDialogAnswerer::ClickButton(QWidget* dialog, const QString& text, QString*
 
 bool CDialogAnswerer::ChooseFile(QWidget* dialog, const QString& path, QString* reason) {
     if (auto* fileDialog = qobject_cast<QFileDialog*>(dialog)) {
+        // A file selected in the dialog's lists wins over the typed name when the dialog accepts,
+        // and the list selects the proposed name once its folder has loaded: clear it first.
+        for (QAbstractItemView* view : fileDialog->findChildren<QAbstractItemView*>()) {
+            if (view->selectionModel()) view->selectionModel()->clearSelection();
+        }
         // The name field takes an absolute path as typed; selectFile leaves a focused field alone.
         if (auto* nameField = fileDialog->findChild<QLineEdit*>(QLatin1String(kFileNameField)))
             nameField->setText(QFileInfo(path).absoluteFilePath());

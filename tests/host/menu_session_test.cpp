@@ -47,6 +47,8 @@ TEST_F(MenuSession, TheDisplaysMenuSavesItsText) {
     m_server.expect(kLoginEnd);
     m_server.send("first line\r\nsecond line\r\n");
 
+    // the dialog proposes "display.txt" where the host runs: a file of that name must stay as it is
+    m_session.WriteFile(QStringLiteral("display.txt"), "someone else's file\n");
     const QString saved = m_session.Path(QStringLiteral("saved"));
     const HostResult result = Run({"wait-text \"second line\"", "answer-file " + saved, "rclick 300 320",
                                    "choose-menu 102", "wait-answered"});
@@ -57,6 +59,7 @@ TEST_F(MenuSession, TheDisplaysMenuSavesItsText) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_NE(text.indexOf("first line\nsecond line\n"), -1) << text.toStdString();
+    EXPECT_EQ(Saved(QStringLiteral("display.txt")), "someone else's file\n");
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ BOOL CPrivMsgDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CPrivMsgDlg::FillRecipients() {
+    // A refresh of the open dialog lists each remembered recipient once, not again below the others.
+    m_recipients.ResetContent();
     // 1., 2. The remembered recipients, most recent first.
     const int count = ReadCount();
     std::string recent;

@@ -37,8 +37,8 @@ public:
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 
-    /// Adds the remembered recipients and the user list's selection to the combo box, selects the
-    /// recipient and puts the focus on the message.
+    /// Fills the combo box with the remembered recipients and the user list's selection, selects
+    /// the recipient and puts the focus on the message.
     void FillRecipients();
     /// Puts a recipient text first among the remembered ones.
     void AddToMru(const char* name);

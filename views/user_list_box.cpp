@@ -536,7 +536,9 @@ void CUserListBox::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CUserListBox::OnLButtonDblClk(UINT flags, CPoint point) {
+    // The second press of a double click is a press too: on the own row it selects nothing.
     m_pressedRow = RowAt(point);
+    if (m_pressedRow == 0) return;
     CListBox::OnLButtonDblClk(flags, point);
 }
 

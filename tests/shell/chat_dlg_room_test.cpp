@@ -12,6 +12,7 @@
 
 #include "dialogs/buddy_dlg.h"
 #include "dialogs/emotions_dlg.h"
+#include "dialogs/priv_msg_dlg.h"
 #include "platform/controls/list_box.h"
 #include "tests/shell/chat_connection_fixture.h"
 #include "tests/support/modal_answerer.h"
@@ -204,6 +205,39 @@ TEST_F(ChatWindowRoom, BuddyDialogSendsItsChanges) {
     ASSERT_TRUE(server.waitForReceived("buddy remove Ann\n", kWaitMs));
     const std::string all = server.received().toStdString();
     EXPECT_NE(all.find("buddy add Cid\nbuddy remove Ann\n"), std::string::npos);
+}
+
+TEST_F(ChatWindowRoom, NameListOpensAndRefreshesThePrivateMessage) {
+    server.send(QByteArray::fromStdString(Block("<newroom>\n<user> bob\n<user> carl\n")));
+    server.expect("tell carl hi\r\n");
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    CUserListBox& names = dlg()->m_nameListBox;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return names.GetCount() == 3; }));
+    QWidget* list = WidgetOf(names);
+    auto middle = [&names](int row) {
+        RECT rect;
+        names.GetItemRect(row, &rect);
+        return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    // a double click on the own name opens nothing
+    QTest::mouseClick(list, Qt::LeftButton, {}, middle(0));
+    QTest::mouseDClick(list, Qt::LeftButton, {}, middle(0));
+    EXPECT_EQ(GetChatState()->m_privMsgDlgOpen, 0);
+    // the command opens the dialog for the selection
+    names.SetSel(1, TRUE);
+    names.SendMessage(WM_COMMAND, ID_USER_PRIVATE_MESSAGE, 0);
+    ASSERT_EQ(GetChatState()->m_privMsgDlgOpen, 1);
+    CPrivMsgDlg& dialog = dlg()->m_privMsgDlg;
+    EXPECT_EQ(dialog.m_recipients.GetWindowText(), "bob");
+    // a double click on another name refreshes the open dialog: each recipient listed once
+    QTest::mouseClick(list, Qt::LeftButton, {}, middle(2));
+    QTest::mouseDClick(list, Qt::LeftButton, {}, middle(2));
+    EXPECT_EQ(dialog.m_recipients.GetWindowText(), "carl");
+    EXPECT_EQ(dialog.m_recipients.GetCount(), 1);
+    dialog.m_message.SetWindowText("hi");
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(server.waitForReceived("tell carl hi\r\n", kWaitMs));
+    EXPECT_EQ(GetChatState()->m_privMsgDlgOpen, 0);
 }
 
 TEST_F(ChatWindowRoom, DroppedFileAsksWhomAndRequestsTheAddress) {

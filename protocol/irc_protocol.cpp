@@ -367,7 +367,8 @@ int CIrcProtocol::PrepareConnect() {
 
 int CIrcProtocol::Login() {
     const ChatState& state = *m_chatState;
-    m_joining = 0;
+    // a connection the server closed was never logged out: its channels are gone with it
+    ForgetSession();
     std::string line = Format("NICK %s\r\n", state.m_nickname);
     FitLine(line);
     if (IrcDebugSwitch()) {
@@ -389,9 +390,14 @@ int CIrcProtocol::Login() {
 void CIrcProtocol::Logout() {
     const CChatSocket* socket = m_chatState->m_socket;
     if (socket != nullptr && socket->m_connected) SendInput(kQuitInput);
+    ForgetSession();
+}
+
+void CIrcProtocol::ForgetSession() {
     FreeChannels();
     m_currentChannel[0] = '\0';
     m_joining = 0;
+    m_skipToLineEnd = 0;
     EmptyIgnoreList();
     ResetUserList();
 }

@@ -190,6 +190,8 @@ private:
     /// Removes the nick from one channel's members (and the user list when current).
     bool RemoveFromChannel(IrcChannel& channel, const char* nick);
     void FreeChannels();
+    /// Forgets the channels, the current channel, the ignored nicks and the user list.
+    void ForgetSession();
     void EmptyIgnoreList();
     void ResetUserList();
     void AddToUserList(const char* nick);

@@ -254,6 +254,20 @@ TEST_F(IrcProtocolTest, LogoutQuitsAndForgetsChannelsIgnoredAndTheUserList) {
     EXPECT_EQ(userList.GetCount(), 0);
 }
 
+TEST_F(IrcProtocolTest, ALoginAfterAConnectionTheServerClosedStartsClean) {
+    Connect();
+    Join("#home", "bob");
+    Feed(":bob!b@h PRIVMSG #home :half a li");
+    // the server closed without a logout; the next connection logs in
+    tail.clear();
+    client->Login();
+    EXPECT_TRUE(client->m_channels.empty());
+    EXPECT_STREQ(client->m_currentChannel, "");
+    EXPECT_EQ(userList.GetCount(), 0);
+    Join("#home", "carol");
+    EXPECT_EQ(Rows(), (Names{"me", "carol"}));
+}
+
 TEST_F(IrcProtocolTest, OperationsSendOneSlashLineOnlyWhileConnected) {
     client->ChangeNick("nobody");
     client->JoinChannel("x", "");

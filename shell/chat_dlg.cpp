@@ -836,6 +836,9 @@ void CChatDlg::OnMenuButton() {
     m_menuButton.GetWindowRect(&button);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, button.right, button.bottom, this);
     menu.DestroyMenu();
+    // the click gave the button the focus; typing goes on in the input line (the chosen item is
+    // posted, so a dialog it opens still takes the focus after this)
+    m_inputLine.SetFocus();
 }
 
 void CChatDlg::OnUrlButton() {
@@ -882,6 +885,7 @@ void CChatDlg::OnAskButton() {
 
 void CChatDlg::OnMapButton() {
     m_state->m_protocol->SendRaw(kWorldMapRequest);
+    m_inputLine.SetFocus();
 }
 
 void CChatDlg::ToggleList(int* shown, const char* entry) {

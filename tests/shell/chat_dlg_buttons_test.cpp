@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/wnd/menu.h"
 #include "platform/wnd/message_pump.h"
 #include "shell/browser_services.h"
 #include "tests/shell/chat_dlg_fixture.h"
@@ -149,6 +150,22 @@ TEST_F(ChatWindowButtons, LogoAndHelpOpenTheirPages) {
     };
     EXPECT_EQ(g_openedPages, expected);
     EXPECT_TRUE(dlg()->IsInputFocused());
+}
+
+TEST_F(ChatWindowButtons, MenuAndMapButtonsGiveTheFocusBackToTheInputLine) {
+    // a real click leaves the focus on the button, where typed text would be lost
+    SetTrackPopupMenuHook([](CMenu&, int, int) { return 0u; });
+    for (UINT id : {CChatDlg::ID_MENU_BUTTON, CChatDlg::ID_MAP_BUTTON}) {
+        SCOPED_TRACE(id);
+        CWnd* button = dlg()->GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr);
+        button->ShowWindow(SW_SHOW);  // the map button shows once the server has told its version
+        button->SetFocus();
+        ASSERT_FALSE(dlg()->IsInputFocused());
+        ASSERT_NO_FATAL_FAILURE(Click(id));
+        EXPECT_TRUE(dlg()->IsInputFocused());
+    }
+    SetTrackPopupMenuHook(nullptr);
 }
 
 TEST_F(ChatWindowButtons, OtherNotificationsOfAButtonAreNotClicks) {

@@ -296,6 +296,11 @@ std::string RecordName(const char* name) {
     return std::string(name, strnlen(name, IRC_NAME_SIZE - 1));
 }
 
+/// A nick as a member list holds it: cut to the user list's name size.
+std::string MemberName(const char* nick) {
+    return std::string(nick, strnlen(nick, IRC_MEMBER_NAME_SIZE - 1));
+}
+
 /// The record's name is the name as a record holds it (cut), letter case ignored.
 bool IsRecordName(const char* recordName, const char* name) {
     const std::size_t length = strnlen(name, IRC_NAME_SIZE - 1);
@@ -1156,6 +1161,7 @@ void CIrcProtocol::AddChannel(const char* name) {
         SetCurrentChannel(name);
         return;
     }
+    if (static_cast<int>(m_channels.size()) >= IRC_MAX_CHANNELS) return;
     auto* channel = new IrcChannel{};
     CopyBounded(channel->name, sizeof channel->name, name);
     channel->members = ptrAlloc(0);
@@ -1192,30 +1198,38 @@ void CIrcProtocol::AddNamesReply(const char* channelName, const char* params) {
         std::size_t start = 0;
         if (word[start] == kColon) ++start;
         if (start < word.size() && (word[start] == '@' || word[start] == '+')) ++start;
-        const std::string name = word.substr(start);
+        const std::string name = MemberName(word.c_str() + start);
         if (name.empty() || IsOwnNick(name.c_str())) continue;
-        if (char** grown = ptrAppendCopy(channel->members, name.c_str())) {
-            channel->members = grown;
-            if (current) AddToUserList(name.c_str());
-        }
+        if (!AppendMember(*channel, name)) return;
+        if (current) AddToUserList(name.c_str());
     }
+}
+
+bool CIrcProtocol::AppendMember(IrcChannel& channel, const std::string& member) {
+    if (channel.memberCount >= IRC_MAX_MEMBERS) return false;
+    char** grown = ptrAppendCopy(channel.members, member.c_str());
+    if (grown == nullptr) return false;
+    channel.members = grown;
+    ++channel.memberCount;
+    return true;
 }
 
 void CIrcProtocol::AddMember(const char* channelName, const char* nick) {
     IrcChannel* channel = FindChannel(channelName);
-    if (channel == nullptr || nick[0] == '\0' || FindInList(channel->members, nick) != nullptr) return;
-    if (char** grown = ptrAppendCopy(channel->members, nick)) {
-        channel->members = grown;
-        if (IsCurrent(*channel)) AddToUserList(nick);
-    }
+    const std::string member = MemberName(nick);
+    if (channel == nullptr || member.empty() || FindInList(channel->members, member.c_str()) != nullptr)
+        return;
+    if (AppendMember(*channel, member) && IsCurrent(*channel)) AddToUserList(member.c_str());
 }
 
 bool CIrcProtocol::RemoveFromChannel(IrcChannel& channel, const char* nick) {
-    char* member = FindInList(channel.members, nick);
+    const std::string name = MemberName(nick);
+    char* member = FindInList(channel.members, name.c_str());
     if (member == nullptr) return false;
     ptrRemove(channel.members, member);
     std::free(member);
-    if (IsCurrent(channel)) RemoveFromUserList(nick);
+    --channel.memberCount;
+    if (IsCurrent(channel)) RemoveFromUserList(name.c_str());
     return true;
 }
 
@@ -1238,8 +1252,9 @@ void CIrcProtocol::RenameMember(const char* oldNick, const char* newNick) {
 
 std::string CIrcProtocol::ChannelOfNick(const char* nick) {
     if (IsOwnNick(nick)) return m_currentChannel;
+    const std::string member = MemberName(nick);
     for (const IrcChannel* channel : m_channels) {
-        if (FindInList(channel->members, nick) != nullptr) return channel->name;
+        if (FindInList(channel->members, member.c_str()) != nullptr) return channel->name;
     }
     return {};
 }

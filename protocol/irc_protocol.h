@@ -57,10 +57,18 @@ inline constexpr int IRC_COMMAND_COUNT = 26;
 /// The slash commands in the order they are searched.
 extern const IrcCommand IrcCommandTable[IRC_COMMAND_COUNT];
 
-/// A joined channel and its members' nicks (a string list, in arrival order).
+/// A member's nick holds at most 49 characters, as a name of the user list.
+inline constexpr int IRC_MEMBER_NAME_SIZE = 50;
+/// What a server can make the client keep: at most this many channel records, each with at most
+/// this many members; further joins are not recorded.
+inline constexpr int IRC_MAX_CHANNELS = 64;
+inline constexpr int IRC_MAX_MEMBERS = 10000;
+
+/// A joined channel and its members' nicks (a string list, in arrival order) with their number.
 struct IrcChannel {
     char name[IRC_NAME_SIZE];
     char** members;
+    int memberCount;
 };
 
 /// The help page's keyword of the IRC commands.
@@ -187,6 +195,8 @@ private:
     // ---- lists ----
     IrcChannel* FindChannel(const char* name) const;
     bool IsCurrent(const IrcChannel& channel) const;
+    /// Appends a member while the channel has room; false when it has none.
+    bool AppendMember(IrcChannel& channel, const std::string& member);
     /// Removes the nick from one channel's members (and the user list when current).
     bool RemoveFromChannel(IrcChannel& channel, const char* nick);
     void FreeChannels();

@@ -254,6 +254,36 @@ TEST_F(IrcProtocolTest, NamesLongerThanTheirFieldsAreCut) {
     EXPECT_LE(Shown().size(), static_cast<std::size_t>(IRC_LINE_SIZE));
 }
 
+TEST_F(IrcProtocolTest, WhatTheServerCanMakeTheClientKeepIsBounded) {
+    // a nick longer than a user list name is kept cut, and found again by its whole form
+    Join("#home");
+    const std::string longNick(80, 'n');
+    Feed(":" + longNick + "!u@h JOIN :#home\r\n");
+    EXPECT_EQ(Rows(), (Names{"me", longNick.substr(0, IRC_MEMBER_NAME_SIZE - 1)}));
+    Feed(":" + longNick + "!u@h PART #home\r\n");
+    EXPECT_EQ(Rows(), (Names{"me"}));
+    // joins beyond the bounds are not recorded
+    state->m_userList = nullptr;
+    for (int i = 0; i < IRC_MAX_CHANNELS + 5; ++i) Join("#c" + std::to_string(i));
+    EXPECT_EQ(client->m_channels.size(), static_cast<std::size_t>(IRC_MAX_CHANNELS));
+    Feed(":me!u@h JOIN :#c0\r\n");
+    std::string names;
+    for (int i = 0; i < IRC_MAX_MEMBERS + 50; ++i) {
+        names += "u" + std::to_string(i) + " ";
+        if (names.size() > 8000) {
+            Feed(":srv 353 me = #c0 :" + names + "\r\n");
+            names.clear();
+        }
+    }
+    Feed(":srv 353 me = #c0 :" + names + "\r\n:srv 366 me #c0 :End\r\n");
+    EXPECT_EQ(Members("#c0").size(), static_cast<std::size_t>(IRC_MAX_MEMBERS));
+    Feed(":latecomer!l@h JOIN :#c0\r\n");
+    EXPECT_EQ(Members("#c0").size(), static_cast<std::size_t>(IRC_MAX_MEMBERS));
+    // a departure makes room again
+    Feed(":u0!u@h PART #c0\r\n:latecomer!l@h JOIN :#c0\r\n");
+    EXPECT_EQ(Members("#c0").back(), "latecomer");
+}
+
 TEST_F(IrcProtocolTest, AnEndlessLineIsHandledCutAndTheRestDropped) {
     const std::string start = ":srv NOTICE me :";
     EXPECT_EQ(Feed(start + std::string(20000, 'x')), 0);

@@ -148,13 +148,18 @@ TEST_P(ChatWindowClosedInBox, NothingTouchesTheWindowAfterwards) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(GetChatState()->m_chatDlg, nullptr);
     EXPECT_EQ(GetChatState()->m_userList, nullptr);
+    // a dialog prepared by the room was shown and deleted, or deleted with the window
+    EXPECT_EQ(GetChatState()->m_emotionsDlg, nullptr);
+    EXPECT_EQ(GetChatState()->m_buddyDlg, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ChatWindowClosedInBox,
     ::testing::Values(ClosedInBoxCase{"ErrorBox", Block("<error> Going down\n<user> late\n")},
                       ClosedInBoxCase{"WhoisDialog", Block("<whois> bob\n<tickermsg> hello\n")},
-                      ClosedInBoxCase{"OpenFileDialog", Block("<ipaddress> bob 127.0.0.1\n<user> late\n")}),
+                      ClosedInBoxCase{"OpenFileDialog", Block("<ipaddress> bob 127.0.0.1\n<user> late\n")},
+                      ClosedInBoxCase{"EmotionsDialog", Block("<emotions> smile\n")},
+                      ClosedInBoxCase{"BuddyDialog", Block("<buddy> Ann\n")}),
     testsupport::PrintedName());
 
 TEST_F(ChatWindowRoom, EmotionsDialogTakesASecondBlockWhileShown) {

@@ -212,6 +212,30 @@ TEST_F(ChatWindowRoom, BuddyDialogSendsItsChanges) {
     EXPECT_NE(all.find("buddy add Cid\nbuddy remove Ann\n"), std::string::npos);
 }
 
+TEST_F(ChatWindowRoom, TickerStartsAfterTheWhoisDialogAndTheButtonsFollowTheRoom) {
+    server.send(
+        QByteArray::fromStdString(Block("<roomtype> Auditorium\n<serverversion> 2.2\n"
+                                        "<tickermsg> First news\n<whois> bob\n<tickermsg> More news\n")));
+    int periodWhileShown = -1;
+    int messagesWhileShown = -1;
+    bool askShown = false, mapShown = false;
+    modal_test::AnswerNextModal([&](QWidget* modal) {
+        periodWhileShown = dlg()->m_ticker->Period();
+        messagesWhileShown = dlg()->m_ticker->MessageCount();
+        askShown = dlg()->m_askButton.IsWindowVisible() && dlg()->m_askButton.IsWindowEnabled();
+        mapShown = dlg()->m_mapButton.IsWindowVisible() && dlg()->m_mapButton.IsWindowEnabled();
+        Click(modal, IDOK);
+    });
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg()->m_ticker->Period() == 40; }));
+    // the welcome started the ticker at its own pace; the block's start waits for the dialog
+    EXPECT_EQ(periodWhileShown, 30);
+    EXPECT_GE(messagesWhileShown, 3) << "the welcome and both lines are in already";
+    EXPECT_TRUE(askShown);
+    EXPECT_TRUE(mapShown);
+    EXPECT_EQ(GetChatState()->m_isAuditorium, 1);
+}
+
 TEST_F(ChatWindowRoom, NameListOpensAndRefreshesThePrivateMessage) {
     server.send(QByteArray::fromStdString(Block("<newroom>\n<user> bob\n<user> carl\n")));
     server.expect("tell carl hi\r\n");

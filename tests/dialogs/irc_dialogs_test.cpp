@@ -77,6 +77,7 @@ TEST_F(IrcDialogTest, ConnectShowsTheDefaultsOnFirstUse) {
                       description = TextOf(d, IDC_IRC_DESCRIPTION_EDIT);
                       status = TextOf(d, IDC_IRC_STATUS);
                       caption = WidgetOf(d)->windowTitle().toStdString();
+                      SaveShot(WidgetOf(d), "irc_connect_dlg.png");
                       Press(d, IDCANCEL);
                   }),
               IDCANCEL);
@@ -180,6 +181,7 @@ TEST_F(IrcDialogTest, TheNicknameDialogStartsSelectedAndStoresTheNewName) {
     EXPECT_EQ(Run(dialog,
                   [&](CDialog& d) {
                       shown = TextOf(d, IDC_NEW_NICK_EDIT);
+                      SaveShot(WidgetOf(d), "nickname_dlg.png");
                       auto* edit = static_cast<CEdit*>(d.GetDlgItem(IDC_NEW_NICK_EDIT));
                       edit->GetSel(start, end);
                       focused = ::GetFocus() == edit->GetSafeHwnd();

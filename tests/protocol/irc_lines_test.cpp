@@ -3,6 +3,7 @@
 // the list, names and who formatters, and the channel and member lists with the user list.
 #include <QApplication>
 #include <QLabel>
+#include <cstdlib>
 
 #include "dialogs/irc_who_is_dlg.h"
 #include "protocol/string_list.h"
@@ -307,6 +308,8 @@ TEST_F(IrcProtocolTest, AWhoisReplyShowsTheWhoIsDialog) {
         user = dialog->GetDlgItem(IDC_WHO_IS_USER)->GetWindowText();
         address = dialog->GetDlgItem(IDC_WHO_IS_ADDRESS)->GetWindowText();
         description = dialog->GetDlgItem(IDC_WHO_IS_DESCRIPTION)->GetWindowText();
+        if (const char* dir = std::getenv("ZELTO_SCREENSHOT_DIR"); dir != nullptr && *dir != '\0')
+            modal->grab().save(QString::fromLocal8Bit(dir) + "/irc_who_is_dlg.png");
         dialog->SendMessage(WM_COMMAND, IDOK, 0);
     });
     Feed(":srv 311 me bob ~bobby host.example * :Bob the Builder & co\r\n");

@@ -877,7 +877,10 @@ void CRoomProtocol::OnUserPresent(const char* value) {
     CopyBounded(name, sizeof name, value, blank != nullptr ? blank : value + std::strlen(value));
     CUserListBox* list = UserList(m_chatState);
     if (list == nullptr) return;
-    if (list->FindStringExact(-1, name) == LB_ERR) list->AddName(name);
+    // The own name stands in row 0, which AddName never compares; AddName finds any other row.
+    std::string own;
+    if (list->GetCount() > 0) list->GetText(0, own);
+    if (list->GetCount() == 0 || CUserListBox::CompareNames(own.c_str(), name) != 0) list->AddName(name);
     if (ListHolds(m_followers, name)) list->MarkFollowsMe(name);
     if (ListHolds(m_ignored, name)) list->MarkIgnored(name);
     const char* followed = m_chatState->m_followedName;

@@ -86,12 +86,24 @@ int CUserListBox::AddName(const char* name) {
     const int count = GetCount();
     // Row 0 is the own name: it is never compared.
     if (count < 2) return InsertString(-1, name);
-    for (int row = 1; row < count; ++row) {
+    // Rows 1 and on are in order: the first row not below the name, found by halving, is the
+    // row a walk from row 1 would stop at, in a time that stays small for a crowded room.
+    int low = 1;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
         std::string text;
-        GetText(row, text);
-        const int order = CompareNames(text.c_str(), name);
-        if (order == 0) return row;
-        if (order > 0) return InsertString(row, name);
+        GetText(middle, text);
+        if (CompareNames(text.c_str(), name) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < count) {
+        std::string text;
+        GetText(low, text);
+        if (CompareNames(text.c_str(), name) == 0) return low;
+        return InsertString(low, name);
     }
     const int row = InsertString(-1, name);
     Invalidate();

@@ -187,6 +187,16 @@ TEST_F(UserListTest, AddNameKeepsRowsAfterTheOwnNameInFoldedOrder) {
          1,
          {"Me", "_x", "Anne", "bob"}},
         {"a prefix comes first", {"Anne"}, "Ann", 1, {"Me", "Ann", "Anne"}},
+        {"a longer list",
+         {"Anne", "Bob", "Carl", "Dave", "Eve", "Fay", "Gus"},
+         "dan",
+         4,
+         {"Me", "Anne", "Bob", "Carl", "dan", "Dave", "Eve", "Fay", "Gus"}},
+        {"found in a longer list",
+         {"Anne", "Bob", "Carl", "Dave", "Eve", "Fay", "Gus"},
+         "FAY",
+         6,
+         {"Me", "Anne", "Bob", "Carl", "Dave", "Eve", "Fay", "Gus"}},
     };
     for (const AddCase& c : cases) {
         SCOPED_TRACE(c.name);

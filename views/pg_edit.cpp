@@ -356,35 +356,38 @@ BOOL CPGEdit::SaveTextToFile(int fd) {
     return static_cast<BOOL>(SendMessage(STC_SAVE_PLAIN_TEXT, static_cast<WPARAM>(fd)));
 }
 
-BOOL CPGEdit::GetItem(WORD number, StcItemRecord* record) {
+BOOL CPGEdit::GetItem(StcItemNumber number, StcItemRecord* record) {
     return static_cast<BOOL>(SendMessage(STC_GET_ITEM, number, reinterpret_cast<LPARAM>(record)));
 }
 
-WORD CPGEdit::ItemFromPoint(CPoint point) {
-    return LOWORD(
-        static_cast<std::uintptr_t>(SendMessage(STC_ITEM_FROM_POINT, 0, MAKELPARAM(point.x, point.y))));
+StcItemNumber CPGEdit::ItemFromPoint(CPoint point) {
+    return static_cast<StcItemNumber>(SendMessage(STC_ITEM_FROM_POINT, 0, MAKELPARAM(point.x, point.y)));
 }
 
-WORD CPGEdit::FindItem(StcItemRecord* record) {
-    return static_cast<WORD>(SendMessage(STC_FIND_ITEM, 0, reinterpret_cast<LPARAM>(record)));
+StcItemNumber CPGEdit::FindItem(StcItemRecord* record) {
+    return static_cast<StcItemNumber>(SendMessage(STC_FIND_ITEM, 0, reinterpret_cast<LPARAM>(record)));
 }
 
 // ---- nodes ----
 
 CPGItemNode* CPGEdit::AddUserItem(const char* name) {
-    return FindOrAddNode(m_userItems, name);
+    return FindOrAddNode(m_userItems, m_userIndex, name);
 }
 
 CPGItemNode* CPGEdit::AddLinkItem(const char* url) {
-    return FindOrAddNode(m_linkItems, url);
+    return FindOrAddNode(m_linkItems, m_linkIndex, url);
 }
 
-CPGItemNode* CPGEdit::FindOrAddNode(std::list<CPGItemNode>& nodes, const char* text) {
+CPGItemNode* CPGEdit::FindOrAddNode(std::list<CPGItemNode>& nodes,
+                                    std::unordered_map<std::string, CPGItemNode*>& index, const char* text) {
     const char* wanted = text ? text : "";
-    for (CPGItemNode& node : nodes) {
-        if (strcasecmp(node.m_text.c_str(), wanted) == 0) return &node;
-    }
+    // the key compares as the names do: letters without regard to case
+    std::string key(wanted);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto found = index.find(key);
+    if (found != index.end()) return found->second;
     nodes.push_back(CPGItemNode{wanted});
+    index.emplace(std::move(key), &nodes.back());
     return &nodes.back();
 }
 
@@ -393,6 +396,8 @@ void CPGEdit::FreeItemNodes() {
         for (CPGItemNode& node : *nodes) StcReleaseKey(StcKeyFromPointer(&node));
         nodes->clear();
     }
+    m_userIndex.clear();
+    m_linkIndex.clear();
 }
 
 // ---- handlers ----
@@ -660,7 +665,7 @@ void CPGEdit::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
 void CPGEdit::OnLButtonDblClk(UINT flags, CPoint point) {
     m_moveCaretToEnd = TRUE;
     StcItemRecord record;
-    const WORD item = ItemFromPoint(point);
+    const StcItemNumber item = ItemFromPoint(point);
     if (item == 0 || !GetItem(item, &record)) {
         CEdit::OnLButtonDblClk(flags, point);
         return;

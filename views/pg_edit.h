@@ -10,6 +10,7 @@
 
 #include <list>
 #include <string>
+#include <unordered_map>
 
 #include "platform/controls/edit.h"
 #include "platform/gdi/bitmap.h"
@@ -133,10 +134,10 @@ public:
     STCDOC GetDocument();
     /// Writes the whole text into an open file (a POSIX file descriptor).
     BOOL SaveTextToFile(int fd);
-    BOOL GetItem(WORD number, StcItemRecord* record);
+    BOOL GetItem(StcItemNumber number, StcItemRecord* record);
     /// The number of the item under a point in client coordinates, 0 for none.
-    WORD ItemFromPoint(CPoint point);
-    WORD FindItem(StcItemRecord* record);
+    StcItemNumber ItemFromPoint(CPoint point);
+    StcItemNumber FindItem(StcItemRecord* record);
 
     /// The node of a user name or URL (letter case ignored), made when there is none.
     CPGItemNode* AddUserItem(const char* name);
@@ -149,6 +150,10 @@ public:
     HCURSOR m_handCursor = nullptr;
     std::list<CPGItemNode> m_userItems;
     std::list<CPGItemNode> m_linkItems;
+    /// Beside each list: its nodes by their text in lower case, so that finding a node costs the
+    /// same however many there are.
+    std::unordered_map<std::string, CPGItemNode*> m_userIndex;
+    std::unordered_map<std::string, CPGItemNode*> m_linkIndex;
     ChatState* m_chatState = nullptr;
     STCDOC m_document = nullptr;
     BOOL m_moveCaretToEnd = TRUE;
@@ -174,5 +179,6 @@ private:
     void FillItemRecord(StcItemRecord* record, WORD type, DWORD tag, CPGItemNode* node);
     /// Switches the insertion style to exactly these bits.
     void ReplaceInsertionStyle(DWORD style);
-    static CPGItemNode* FindOrAddNode(std::list<CPGItemNode>& nodes, const char* text);
+    static CPGItemNode* FindOrAddNode(std::list<CPGItemNode>& nodes,
+                                      std::unordered_map<std::string, CPGItemNode*>& index, const char* text);
 };

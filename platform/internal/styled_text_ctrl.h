@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "platform/gdi/font.h"
 #include "platform/text/styled_text_api.h"
@@ -44,7 +46,7 @@ public:
     void Redraw();
 
     /// The number of the item at a point in client coordinates; 0 for none.
-    WORD ItemFromPoint(QPoint client) const;
+    StcItemNumber ItemFromPoint(QPoint client) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -86,9 +88,9 @@ private:
     void SelectAll();
     void MoveCaret(WORD code);
     BOOL SavePlainText(int fd) const;
-    WORD InsertItem(const StcItemRecord* record);
-    BOOL GetItem(WORD number, StcItemRecord* record) const;
-    WORD FindItem(const StcItemRecord* record) const;
+    StcItemNumber InsertItem(const StcItemRecord* record);
+    BOOL GetItem(StcItemNumber number, StcItemRecord* record) const;
+    StcItemNumber FindItem(const StcItemRecord* record) const;
     void SetInsets(const LONG* insets);
 
     // ---- helpers ----
@@ -96,19 +98,25 @@ private:
     void SetInsertionPoint(const QTextCursor& cursor);
     /// The cursor at a record's text position (-1: the insertion point).
     QTextCursor CursorAt(LONG position) const;
-    WORD NextItemNumber();
-    WORD InsertPicture(QTextCursor& cursor, Item& item, WORD number);
-    WORD InsertHotText(QTextCursor& cursor, Item& item, WORD number);
+    StcItemNumber NextItemNumber();
+    StcItemNumber InsertPicture(QTextCursor& cursor, Item& item, StcItemNumber number);
+    StcItemNumber InsertHotText(QTextCursor& cursor, Item& item, StcItemNumber number);
+    /// Inserts text at a cursor; a line that grows long is continued in a new paragraph (see
+    /// kSoftBreakProperty), so that no paragraph that is laid out again and again grows without end.
+    void InsertLines(QTextCursor& cursor, const QString& text);
+    /// After an insertion at the insertion point: the view's cursor follows it there, which it does
+    /// by itself when it was at that place without a selection (setting it scrolls, so only then).
+    void FollowInsertion(const QTextCursor& cursor);
     /// Frees what an item owns.
     static void ForgetItem(Item& item);
     /// Forgets the items no longer in the document.
     void DropMissingItems();
     /// The item number stored in the character at a position, 0 for none.
-    WORD ItemAtPosition(int position) const;
-    LONG PositionOfItem(WORD number) const;
+    StcItemNumber ItemAtPosition(int position) const;
+    LONG PositionOfItem(StcItemNumber number) const;
     /// The document rectangle of one character.
     QRectF CharacterRect(int position) const;
-    void NotifyItemEvent(WORD reason, WORD item, QPoint client, Qt::MouseButtons buttons,
+    void NotifyItemEvent(WORD reason, StcItemNumber item, QPoint client, Qt::MouseButtons buttons,
                          Qt::KeyboardModifiers modifiers);
     QPoint ClientFromViewport(QPoint viewportPoint) const;
     void OnScrollAction(int action);
@@ -124,10 +132,12 @@ private:
     LOGFONT m_logFont;
     /// Colour, styles and font of the text inserted next.
     QTextCharFormat m_insertFormat;
-    std::map<WORD, Item> m_items;
-    WORD m_lastItemNumber = 0;
+    std::map<StcItemNumber, Item> m_items;
+    /// The items of each owner's user tag and value, for STC_FIND_ITEM.
+    std::map<std::pair<DWORD, DWORD>, std::set<StcItemNumber>> m_itemsByUser;
+    StcItemNumber m_lastItemNumber = 0;
     /// The item a button press went down in, while the button is held.
-    WORD m_pressedItem = 0;
+    StcItemNumber m_pressedItem = 0;
     /// Where the last insertion ended when it ended with a CR, else -1.
     int m_crEnd = -1;
     /// A mouse button is down on the vertical scroll bar.

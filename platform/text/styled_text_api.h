@@ -57,13 +57,13 @@ enum : UINT {
     /// everything was written.
     STC_SAVE_PLAIN_TEXT = 0x2E02,
     /// lParam: StcItemRecord*. Embeds the item at the record's text position (-1: the insertion
-    /// point). Result: the item's number, 0 when it was not taken.
+    /// point). Result: the item's number (StcItemNumber), 0 when it was not taken.
     STC_INSERT_ITEM = 0x3000,
-    /// wParam: the item number (16 bits); lParam: StcItemRecord*, filled. Result: TRUE when the
-    /// item exists (otherwise the record is zeroed).
+    /// wParam: the item number; lParam: StcItemRecord*, filled. Result: TRUE when the item exists
+    /// (otherwise the record is zeroed).
     STC_GET_ITEM = 0x3003,
-    /// lParam: (y << 16) | (x & 0xFFFF) in client coordinates. Result: low 16 bits the number of
-    /// the item under the point, 0 for none.
+    /// lParam: (y << 16) | (x & 0xFFFF) in client coordinates. Result: the number of the item under
+    /// the point, 0 for none.
     STC_ITEM_FROM_POINT = 0x3007,
     /// lParam: StcItemRecord*. Result: the number of the first item whose user tag and user value
     /// match the record's, 0 for none.
@@ -109,6 +109,10 @@ enum : WORD {
     /// A double click in an item.
     STC_REASON_ITEM_DBLCLK = 11,
 };
+
+/// An item's number. The messages carry it whole (wParam and results are wider than 16 bits here),
+/// so numbers do not run out: every item of a document keeps its own, however many there are.
+using StcItemNumber = DWORD;
 
 // ---- records ----
 
@@ -163,7 +167,7 @@ static_assert(offsetof(StcItemRecord, ownerWindow) == 116);
 /// Record of STCN_ITEM_EVENT.
 struct StcItemEventRecord {
     WORD reason;
-    /// The item's number.
+    /// The low 16 bits of the item's number (STC_ITEM_FROM_POINT gives it whole).
     WORD item;
     /// The mouse position in the control's client coordinates.
     LONG x;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -32,6 +33,11 @@ namespace {
 
 /// Character property that marks the characters of an embedded item with its number.
 constexpr int kItemProperty = QTextFormat::UserProperty + 1;
+/// Block property of a paragraph that continues the one before it: a line too long to be laid out
+/// again and again as one paragraph, cut where it reached kLongLineChars. Its break is no line end:
+/// plain text joins the two.
+constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 2;
+constexpr int kLongLineChars = 4096;
 /// Size of the text of a new document: 12 points on a 96-dpi display, as a logical-font height.
 constexpr LONG kDefaultFontHeight = -16;
 /// Longest hot-text string taken from an item record.
@@ -243,7 +249,7 @@ bool CStyledTextCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             *result = InsertItem(reinterpret_cast<const StcItemRecord*>(lParam));
             return true;
         case STC_GET_ITEM:
-            *result = GetItem(LOWORD(wParam), reinterpret_cast<StcItemRecord*>(lParam));
+            *result = GetItem(static_cast<StcItemNumber>(wParam), reinterpret_cast<StcItemRecord*>(lParam));
             return true;
         case STC_ITEM_FROM_POINT:
             *result = ItemFromPoint(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
@@ -333,10 +339,10 @@ void CStyledTextCtrl::GetSelection(LONG* out) const {
 void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
     if (!block) return;
     const std::size_t length = strnlen(block->text, block->length);
-    QTextCursor cursor = textCursor();
+    const QTextCursor insertion = textCursor();
     // A CR LF split over two insertions is still one line end.
     std::size_t first = 0;
-    if (length > 0 && block->text[0] == '\n' && !cursor.hasSelection() && cursor.position() == m_crEnd)
+    if (length > 0 && block->text[0] == '\n' && !insertion.hasSelection() && insertion.position() == m_crEnd)
         first = 1;
     if (first >= length) return;
 
@@ -352,9 +358,44 @@ void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
             text += QLatin1Char(ch);
         }
     }
-    cursor.insertText(text, m_insertFormat);
-    SetInsertionPoint(cursor);
+    QTextCursor cursor = insertion;
+    if (cursor.hasSelection()) cursor.removeSelectedText();
+    InsertLines(cursor, text);
+    FollowInsertion(cursor);
     m_crEnd = block->text[length - 1] == '\r' ? cursor.position() : -1;
+}
+
+void CStyledTextCtrl::InsertLines(QTextCursor& cursor, const QString& text) {
+    // Only the last paragraph, at its end, is continued: text before other text goes in as it is.
+    if (cursor.block().next().isValid() || !cursor.atBlockEnd()) {
+        cursor.insertText(text, m_insertFormat);
+        return;
+    }
+    qsizetype from = 0;
+    qsizetype pieceStart = 0;
+    qsizetype lineLength = cursor.positionInBlock();
+    while (from < text.size()) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
+        const qsizetype stop = lineEnd < 0 ? text.size() : lineEnd;
+        if (lineLength + (stop - from) <= kLongLineChars) {
+            lineLength = lineEnd < 0 ? lineLength + (stop - from) : 0;
+            from = lineEnd < 0 ? stop : lineEnd + 1;
+            continue;
+        }
+        const qsizetype cut = from + (kLongLineChars - lineLength);
+        if (cut > pieceStart) cursor.insertText(text.mid(pieceStart, cut - pieceStart), m_insertFormat);
+        QTextBlockFormat continuation = cursor.blockFormat();
+        continuation.setProperty(kSoftBreakProperty, true);
+        cursor.insertBlock(continuation, m_insertFormat);
+        pieceStart = from = cut;
+        lineLength = 0;
+    }
+    if (pieceStart < text.size()) cursor.insertText(pieceStart == 0 ? text : text.mid(pieceStart), m_insertFormat);
+}
+
+void CStyledTextCtrl::FollowInsertion(const QTextCursor& cursor) {
+    const QTextCursor view = textCursor();
+    if (view.hasSelection() || view.position() != cursor.position()) SetInsertionPoint(cursor);
 }
 
 void CStyledTextCtrl::SelectAll() {
@@ -375,7 +416,8 @@ BOOL CStyledTextCtrl::SavePlainText(int fd) const {
     if (fd < 0) return FALSE;
     QByteArray bytes;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin()) bytes += '\n';
+        // a long line's continuation is no new line
+        if (block != document()->begin() && !block.blockFormat().boolProperty(kSoftBreakProperty)) bytes += '\n';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             // Pictures leave nothing in plain text; hot text is its shown text.
@@ -400,18 +442,22 @@ void CStyledTextCtrl::SetInsets(const LONG* insets) {
 
 // ---- items ----
 
-WORD CStyledTextCtrl::NextItemNumber() {
-    for (int tries = 0; tries < 0xFFFF; ++tries) {
-        m_lastItemNumber = m_lastItemNumber == 0xFFFF ? 1 : static_cast<WORD>(m_lastItemNumber + 1);
+StcItemNumber CStyledTextCtrl::NextItemNumber() {
+    // Numbers go up; after the last one (some four thousand million items later) the free ones
+    // of the start are used again.
+    for (int tries = 0; tries < 2; ++tries) {
+        m_lastItemNumber = m_lastItemNumber == std::numeric_limits<StcItemNumber>::max() ? 1 : m_lastItemNumber + 1;
         if (!m_items.count(m_lastItemNumber)) return m_lastItemNumber;
+        if (m_items.size() >= std::numeric_limits<StcItemNumber>::max() - 1u) return 0;
     }
-    return 0;
+    while (m_items.count(m_lastItemNumber)) ++m_lastItemNumber;
+    return m_lastItemNumber;
 }
 
-WORD CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
+StcItemNumber CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
     OpenInsertBatch();
     if (!record || (record->type != STC_ITEM_PICTURE && record->type != STC_ITEM_TEXT)) return 0;
-    const WORD number = NextItemNumber();
+    const StcItemNumber number = NextItemNumber();
     if (!number) return 0;
     Item item;
     item.record = *record;
@@ -419,16 +465,17 @@ WORD CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
     const bool atInsertionPoint = record->textPosition < 0 || record->textPosition == insertion.position();
     QTextCursor cursor = CursorAt(record->textPosition);
     cursor.clearSelection();
-    const WORD inserted = record->type == STC_ITEM_PICTURE ? InsertPicture(cursor, item, number)
-                                                           : InsertHotText(cursor, item, number);
+    const StcItemNumber inserted = record->type == STC_ITEM_PICTURE ? InsertPicture(cursor, item, number)
+                                                                    : InsertHotText(cursor, item, number);
     if (!inserted) return 0;
     m_items[number] = item;
-    if (atInsertionPoint && !insertion.hasSelection()) SetInsertionPoint(cursor);
+    m_itemsByUser[{item.record.userTag, item.record.userValue}].insert(number);
+    if (atInsertionPoint && !insertion.hasSelection()) FollowInsertion(cursor);
     m_crEnd = -1;
     return number;
 }
 
-WORD CStyledTextCtrl::InsertPicture(QTextCursor& cursor, Item& item, WORD number) {
+StcItemNumber CStyledTextCtrl::InsertPicture(QTextCursor& cursor, Item& item, StcItemNumber number) {
     auto metafile = static_cast<HMETAFILE>(StcPointerFromKey(item.record.itemData));
     const MetaFileRecord* recording = MetaFileRecord::FromHandle(metafile);
     if (!recording) return 0;
@@ -458,7 +505,7 @@ WORD CStyledTextCtrl::InsertPicture(QTextCursor& cursor, Item& item, WORD number
     return number;
 }
 
-WORD CStyledTextCtrl::InsertHotText(QTextCursor& cursor, Item& item, WORD number) {
+StcItemNumber CStyledTextCtrl::InsertHotText(QTextCursor& cursor, Item& item, StcItemNumber number) {
     const char* text = static_cast<const char*>(StcPointerFromKey(item.record.itemData));
     if (!text) return 0;
     const QString shown = QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, kMaxItemText)));
@@ -471,7 +518,7 @@ WORD CStyledTextCtrl::InsertHotText(QTextCursor& cursor, Item& item, WORD number
     return number;
 }
 
-BOOL CStyledTextCtrl::GetItem(WORD number, StcItemRecord* record) const {
+BOOL CStyledTextCtrl::GetItem(StcItemNumber number, StcItemRecord* record) const {
     if (!record) return FALSE;
     auto it = m_items.find(number);
     if (it == m_items.end()) {
@@ -483,40 +530,37 @@ BOOL CStyledTextCtrl::GetItem(WORD number, StcItemRecord* record) const {
     return TRUE;
 }
 
-WORD CStyledTextCtrl::FindItem(const StcItemRecord* record) const {
+StcItemNumber CStyledTextCtrl::FindItem(const StcItemRecord* record) const {
     if (!record) return 0;
-    for (const auto& [number, item] : m_items) {
-        if (item.record.userTag == record->userTag && item.record.userValue == record->userValue)
-            return number;
-    }
-    return 0;
+    const auto found = m_itemsByUser.find({record->userTag, record->userValue});
+    return found == m_itemsByUser.end() || found->second.empty() ? 0 : *found->second.begin();
 }
 
-WORD CStyledTextCtrl::ItemAtPosition(int position) const {
+StcItemNumber CStyledTextCtrl::ItemAtPosition(int position) const {
     const QTextBlock block = document()->findBlock(position);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.contains(position))
-            return static_cast<WORD>(fragment.charFormat().intProperty(kItemProperty));
+            return static_cast<StcItemNumber>(fragment.charFormat().property(kItemProperty).toUInt());
     }
     return 0;
 }
 
-LONG CStyledTextCtrl::PositionOfItem(WORD number) const {
+LONG CStyledTextCtrl::PositionOfItem(StcItemNumber number) const {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().intProperty(kItemProperty) == number) return fragment.position();
+            if (fragment.charFormat().property(kItemProperty).toUInt() == number) return fragment.position();
         }
     }
     return -1;
 }
 
 void CStyledTextCtrl::DropMissingItems() {
-    std::set<int> present;
+    std::set<StcItemNumber> present;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const int number = it.fragment().charFormat().intProperty(kItemProperty);
+            const StcItemNumber number = it.fragment().charFormat().property(kItemProperty).toUInt();
             if (number) present.insert(number);
         }
     }
@@ -526,6 +570,11 @@ void CStyledTextCtrl::DropMissingItems() {
             continue;
         }
         ForgetItem(it->second);
+        const auto owner = m_itemsByUser.find({it->second.record.userTag, it->second.record.userValue});
+        if (owner != m_itemsByUser.end()) {
+            owner->second.erase(it->first);
+            if (owner->second.empty()) m_itemsByUser.erase(owner);
+        }
         if (!it->second.pictureName.isEmpty())
             document()->addResource(QTextDocument::ImageResource, it->second.pictureName, QVariant());
         it = m_items.erase(it);
@@ -557,7 +606,7 @@ QRectF CStyledTextCtrl::CharacterRect(int position) const {
                   line.height());
 }
 
-WORD CStyledTextCtrl::ItemFromPoint(QPoint client) const {
+StcItemNumber CStyledTextCtrl::ItemFromPoint(QPoint client) const {
     CloseInsertBatch();
     const QPoint inViewport = viewport()->mapFrom(this, client);
     if (!viewport()->rect().contains(inViewport)) return 0;
@@ -568,7 +617,7 @@ WORD CStyledTextCtrl::ItemFromPoint(QPoint client) const {
     // The nearest boundary: the character before or after it is the one under the point.
     for (int position : {hit - 1, hit}) {
         if (position < 0 || !CharacterRect(position).contains(point)) continue;
-        if (WORD number = ItemAtPosition(position)) return number;
+        if (StcItemNumber number = ItemAtPosition(position)) return number;
     }
     return 0;
 }
@@ -641,14 +690,14 @@ QPoint CStyledTextCtrl::ClientFromViewport(QPoint viewportPoint) const {
     return viewport()->mapTo(this, viewportPoint);
 }
 
-void CStyledTextCtrl::NotifyItemEvent(WORD reason, WORD item, QPoint client, Qt::MouseButtons buttons,
+void CStyledTextCtrl::NotifyItemEvent(WORD reason, StcItemNumber item, QPoint client, Qt::MouseButtons buttons,
                                       Qt::KeyboardModifiers modifiers) {
     if (!(m_notifyFlags & STC_NOTIFY_ITEM_EVENTS) || !item) return;
     HWND parent = ::GetParent(HwndFromWidget(this));
     if (!parent) return;
     StcItemEventRecord record{};
     record.reason = reason;
-    record.item = item;
+    record.item = static_cast<WORD>(item);
     record.x = client.x();
     record.y = client.y();
     if (buttons & Qt::LeftButton) record.keys |= MK_LBUTTON;
@@ -681,7 +730,7 @@ void CStyledTextCtrl::mouseMoveEvent(QMouseEvent* event) {
 void CStyledTextCtrl::mouseReleaseEvent(QMouseEvent* event) {
     QTextEdit::mouseReleaseEvent(event);
     const QPoint client = ClientFromViewport(event->position().toPoint());
-    const WORD pressed = m_pressedItem;
+    const StcItemNumber pressed = m_pressedItem;
     if (event->buttons() == Qt::NoButton) m_pressedItem = 0;
     NotifyItemEvent(STC_REASON_ITEM_RELEASE, pressed, client, event->buttons(), event->modifiers());
 }

@@ -104,6 +104,8 @@ private:
     /// Inserts text at a cursor; a line that grows long is continued in a new paragraph (see
     /// kSoftBreakProperty), so that no paragraph that is laid out again and again grows without end.
     void InsertLines(QTextCursor& cursor, const QString& text);
+    /// Inserts a piece of InsertLines' text; its first line end starts a paragraph of its own.
+    void InsertPiece(QTextCursor& cursor, const QString& piece);
     /// After an insertion at the insertion point: the view's cursor follows it there, which it does
     /// by itself when it was at that place without a selection (setting it scrolls, so only then).
     void FollowInsertion(const QTextCursor& cursor);

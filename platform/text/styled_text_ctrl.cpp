@@ -38,6 +38,17 @@ constexpr int kItemProperty = QTextFormat::UserProperty + 1;
 /// plain text joins the two.
 constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 2;
 constexpr int kLongLineChars = 4096;
+
+/// The item number as the character property holds it: an int, which the document's format
+/// table hashes by value (other integer types all hash alike, and every lookup would compare them
+/// all).
+int ItemProperty(StcItemNumber number) {
+    return static_cast<int>(number);
+}
+
+StcItemNumber NumberOf(const QTextCharFormat& format) {
+    return static_cast<StcItemNumber>(format.intProperty(kItemProperty));
+}
 /// Size of the text of a new document: 12 points on a 96-dpi display, as a logical-font height.
 constexpr LONG kDefaultFontHeight = -16;
 /// Longest hot-text string taken from an item record.
@@ -383,14 +394,29 @@ void CStyledTextCtrl::InsertLines(QTextCursor& cursor, const QString& text) {
             continue;
         }
         const qsizetype cut = from + (kLongLineChars - lineLength);
-        if (cut > pieceStart) cursor.insertText(text.mid(pieceStart, cut - pieceStart), m_insertFormat);
+        if (cut > pieceStart) InsertPiece(cursor, text.mid(pieceStart, cut - pieceStart));
         QTextBlockFormat continuation = cursor.blockFormat();
         continuation.setProperty(kSoftBreakProperty, true);
         cursor.insertBlock(continuation, m_insertFormat);
         pieceStart = from = cut;
         lineLength = 0;
     }
-    if (pieceStart < text.size()) cursor.insertText(pieceStart == 0 ? text : text.mid(pieceStart), m_insertFormat);
+    if (pieceStart < text.size()) InsertPiece(cursor, pieceStart == 0 ? text : text.mid(pieceStart));
+}
+
+void CStyledTextCtrl::InsertPiece(QTextCursor& cursor, const QString& piece) {
+    // The paragraphs a line end makes take the format of the one it ends: a continuation's mark
+    // must not pass on to the line after it.
+    const qsizetype lineEnd = piece.indexOf(QLatin1Char('\n'));
+    if (lineEnd < 0 || !cursor.blockFormat().hasProperty(kSoftBreakProperty)) {
+        cursor.insertText(piece, m_insertFormat);
+        return;
+    }
+    if (lineEnd > 0) cursor.insertText(piece.left(lineEnd), m_insertFormat);
+    QTextBlockFormat line = cursor.blockFormat();
+    line.clearProperty(kSoftBreakProperty);
+    cursor.insertBlock(line, m_insertFormat);
+    if (lineEnd + 1 < piece.size()) cursor.insertText(piece.mid(lineEnd + 1), m_insertFormat);
 }
 
 void CStyledTextCtrl::FollowInsertion(const QTextCursor& cursor) {
@@ -417,7 +443,8 @@ BOOL CStyledTextCtrl::SavePlainText(int fd) const {
     QByteArray bytes;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         // a long line's continuation is no new line
-        if (block != document()->begin() && !block.blockFormat().boolProperty(kSoftBreakProperty)) bytes += '\n';
+        if (block != document()->begin() && !block.blockFormat().boolProperty(kSoftBreakProperty))
+            bytes += '\n';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             // Pictures leave nothing in plain text; hot text is its shown text.
@@ -446,7 +473,8 @@ StcItemNumber CStyledTextCtrl::NextItemNumber() {
     // Numbers go up; after the last one (some four thousand million items later) the free ones
     // of the start are used again.
     for (int tries = 0; tries < 2; ++tries) {
-        m_lastItemNumber = m_lastItemNumber == std::numeric_limits<StcItemNumber>::max() ? 1 : m_lastItemNumber + 1;
+        m_lastItemNumber =
+            m_lastItemNumber == std::numeric_limits<StcItemNumber>::max() ? 1 : m_lastItemNumber + 1;
         if (!m_items.count(m_lastItemNumber)) return m_lastItemNumber;
         if (m_items.size() >= std::numeric_limits<StcItemNumber>::max() - 1u) return 0;
     }
@@ -498,7 +526,7 @@ StcItemNumber CStyledTextCtrl::InsertPicture(QTextCursor& cursor, Item& item, St
     format.setName(name.toString());
     format.setWidth(picture.width());
     format.setHeight(picture.height());
-    format.setProperty(kItemProperty, number);
+    format.setProperty(kItemProperty, ItemProperty(number));
     cursor.insertImage(format);
     item.metafile = metafile;
     item.pictureName = name;
@@ -511,7 +539,7 @@ StcItemNumber CStyledTextCtrl::InsertHotText(QTextCursor& cursor, Item& item, St
     const QString shown = QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, kMaxItemText)));
     if (shown.isEmpty()) return 0;
     QTextCharFormat format = m_insertFormat;
-    format.setProperty(kItemProperty, number);
+    format.setProperty(kItemProperty, ItemProperty(number));
     cursor.insertText(shown, format);
     // The string was the caller's for the call only.
     item.record.itemData = 0;
@@ -540,8 +568,7 @@ StcItemNumber CStyledTextCtrl::ItemAtPosition(int position) const {
     const QTextBlock block = document()->findBlock(position);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.contains(position))
-            return static_cast<StcItemNumber>(fragment.charFormat().property(kItemProperty).toUInt());
+        if (fragment.contains(position)) return NumberOf(fragment.charFormat());
     }
     return 0;
 }
@@ -550,7 +577,7 @@ LONG CStyledTextCtrl::PositionOfItem(StcItemNumber number) const {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().property(kItemProperty).toUInt() == number) return fragment.position();
+            if (NumberOf(fragment.charFormat()) == number) return fragment.position();
         }
     }
     return -1;
@@ -560,7 +587,7 @@ void CStyledTextCtrl::DropMissingItems() {
     std::set<StcItemNumber> present;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const StcItemNumber number = it.fragment().charFormat().property(kItemProperty).toUInt();
+            const StcItemNumber number = NumberOf(it.fragment().charFormat());
             if (number) present.insert(number);
         }
     }
@@ -690,8 +717,8 @@ QPoint CStyledTextCtrl::ClientFromViewport(QPoint viewportPoint) const {
     return viewport()->mapTo(this, viewportPoint);
 }
 
-void CStyledTextCtrl::NotifyItemEvent(WORD reason, StcItemNumber item, QPoint client, Qt::MouseButtons buttons,
-                                      Qt::KeyboardModifiers modifiers) {
+void CStyledTextCtrl::NotifyItemEvent(WORD reason, StcItemNumber item, QPoint client,
+                                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     if (!(m_notifyFlags & STC_NOTIFY_ITEM_EVENTS) || !item) return;
     HWND parent = ::GetParent(HwndFromWidget(this));
     if (!parent) return;

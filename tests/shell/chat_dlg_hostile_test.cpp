@@ -72,6 +72,7 @@ TEST_F(ChatWindowHostileServer, StreamsThatLookFarAheadAreReadAndTheNextLineShow
         {"blocks broken far ahead", Repeat("\x01<begin>\n", kMiB) + "<\n<end>\n", "<begin>\n<begin>"},
         {"colour sequences without an end", Repeat("\x1b", kMiB) + "\n", ""},
         {"links without a closing tag", Repeat("<a href=x>", kMiB) + "\n", "<a href=x><a href=x>"},
+        {"one long line", Repeat("<x", kMiB) + "\n", "<x<x<x<x"},
     };
     server.expect(kLoginEnd);
     int serial = 0;

@@ -1201,6 +1201,9 @@ constexpr int kTickerStep = 2;
 constexpr char kReadErrorTitle[] = "Network Read Error";
 constexpr char kNotConnectedStatus[] = "Not Connected";
 
+/// The most the receive loop hands to the protocol before it lets the event loop turn.
+constexpr int kReceiveSliceBytes = 64 << 10;
+
 /// Received buffers carry a 0 byte and one spare byte after the data.
 constexpr std::size_t kBufferSlack = 2;
 
@@ -1411,7 +1414,8 @@ void CChatDlg::ReceiveAll() {
     while (m_chatSocket.m_connected) {
         char* data = nullptr;
         int length = 0;
-        const int code = m_chatSocket.ReadPending(&data, &length, 0);
+        // one slice of what is pending at a time
+        const int code = m_chatSocket.ReadPending(&data, &length, kReceiveSliceBytes);
         if (code != CHATSOCK_OK) {
             ::MessageBox(m_hWnd, m_chatSocket.GetErrorText(code), kReadErrorTitle,
                          MB_OK | MB_ICONEXCLAMATION);
@@ -1421,6 +1425,12 @@ void CChatDlg::ReceiveAll() {
         const std::weak_ptr<int> alive = m_lifetime;
         HandOver(data, static_cast<std::size_t>(length));
         if (alive.expired()) return;  // a box shown from inside the data outlived the window
+        // During a flood the event loop turns between slices, so that typing, timers, painting and
+        // the ticker go on; the rest is read, in order, when the posted event comes.
+        if (m_chatSocket.m_connected && m_chatSocket.HasPendingData()) {
+            PostMessage(WM_CHAT_SOCKET_EVENT, 0, SOCKEVT_DATA);
+            return;
+        }
     }
 }
 

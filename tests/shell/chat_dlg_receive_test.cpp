@@ -3,6 +3,7 @@
 // inside the loop or outside it, is read once the wait is over.
 #include <QTimer>
 #include <string>
+#include <vector>
 
 #include "platform/wnd/message_pump.h"
 #include "tests/shell/chat_connection_fixture.h"
@@ -77,6 +78,29 @@ TEST_F(ChatWindowReceive, TextLargerThanTheSocketsBufferArrivesWhole) {
     ASSERT_NO_FATAL_FAILURE(StartScript());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return recorder.Text().size() >= text.size(); }));
     EXPECT_EQ(recorder.Text(), text);
+}
+
+// A flood is handed over in slices, every byte in order, and between the slices the event loop
+// turns: a timer of the window's runs while the flood is still being read.
+TEST_F(ChatWindowReceive, FloodIsHandedOverInSlicesWithTheEventLoopTurningBetween) {
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i) text += "flood line " + std::to_string(i) + "\n";
+    server.expect(kScriptStart);
+    server.send(QByteArray::fromStdString(text));
+    ASSERT_NO_FATAL_FAILURE(ConnectToServer());
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    std::vector<int> ticksAtLine;
+    recorder.onLine = [&](const std::string&) { ticksAtLine.push_back(ticks); };
+    ASSERT_NO_FATAL_FAILURE(StartScript());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return recorder.Text().size() >= text.size(); }));
+    EXPECT_EQ(recorder.Text(), text);
+    ASSERT_GT(recorder.buffers.size(), 1u);
+    for (const std::string& buffer : recorder.buffers) EXPECT_LE(buffer.size(), (64u << 10) + 64u);
+    ASSERT_FALSE(ticksAtLine.empty());
+    EXPECT_GT(ticksAtLine.back(), ticksAtLine.front()) << "the timer ran while the flood was read";
 }
 
 TEST_F(ChatWindowReceive, DataDuringADownloadWaitOutsideTheLoopIsReadAfterIt) {

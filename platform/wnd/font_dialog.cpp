@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/internal/activation.h"
+#include "platform/internal/gdi_handle.h"
 #include "platform/internal/qt_handles.h"
 #include "platform/wnd/message_pump.h"
 #include "platform/wnd/wnd.h"
@@ -16,13 +17,10 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr int kTenths = 10;
 
+/// The logical font as the dialog shows it: the installed face the platform draws it with, in points.
 QFont QtFontOf(const LOGFONT& logFont) {
-    QFont font = QApplication::font();
-    if (logFont.lfFaceName[0] != '\0') font.setFamily(QStringFromAnsi(logFont.lfFaceName));
-    const LONG height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
-    if (height > 0) font.setPointSizeF(height * kPointsPerInch / LOGICAL_DPI);
-    font.setBold(logFont.lfWeight >= FW_BOLD);
-    font.setItalic(logFont.lfItalic != 0);
+    QFont font = QFontFromLogFont(logFont);
+    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * kPointsPerInch / LOGICAL_DPI);
     return font;
 }
 

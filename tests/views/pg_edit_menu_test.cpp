@@ -326,9 +326,11 @@ TEST_F(PGEditMenuTest, SaveToFileAddsTheExtensionAndAFailedSaveSaysSo) {
 
 TEST_F(PGEditMenuTest, TheFontDialogsSizeIsStoredInTwipsAndLaterTextGoesToTheEnd) {
     display.AppendText("before\r\n", TEXT_NORMAL);
+    QString offered;
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
+    QObject::connect(&answer, &QTimer::timeout, [&offered] {
         if (auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+            offered = fonts->currentFont().family();
             fonts->setCurrentFont(QFont(QStringLiteral("Liberation Sans"), 12));
             fonts->accept();
         }
@@ -336,6 +338,8 @@ TEST_F(PGEditMenuTest, TheFontDialogsSizeIsStoredInTwipsAndLaterTextGoesToTheEnd
     answer.start(10);
     display.SendMessage(WM_COMMAND, CPGEdit::ID_DISPLAY_FONT, 0);
     answer.stop();
+    // the dialog starts on the face the display is drawn with (the profile's Arial is Liberation Sans)
+    EXPECT_EQ(offered, QStringLiteral("Liberation Sans"));
     EXPECT_EQ(AfxGetApp()->GetProfileString("Main", "Font Size", ""), "240");
     EXPECT_EQ(AfxGetApp()->GetProfileString("Main", "Font Family", ""), "Liberation Sans");
     display.AppendText("after\r\n", TEXT_NORMAL);

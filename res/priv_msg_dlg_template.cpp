@@ -31,7 +31,7 @@ const DialogItem kItems[] = {
     {IDCANCEL, "BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, "Cancel", 216, 25, kButtonWidth,
      kButtonHeight},
     {IDC_PRIVMSG_ALWAYS_VISIBLE, "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Always visible", 210,
-     73, 58, 10},
+     73, 66, 10},
 };
 
 constexpr char kCaption[] = "Send Private Message";
@@ -39,7 +39,7 @@ constexpr char kFont[] = "MS Sans Serif";
 constexpr int kFontSize = 8;
 
 const DialogTemplate kPrivMsgDlgTemplate = {
-    IDD_PRIV_MSG, kDialogStyle, 0, 0, 0, 273, 92, kCaption, kFont, kFontSize, kItems, std::size(kItems),
+    IDD_PRIV_MSG, kDialogStyle, 0, 0, 0, 280, 92, kCaption, kFont, kFontSize, kItems, std::size(kItems),
 };
 
 }  // namespace

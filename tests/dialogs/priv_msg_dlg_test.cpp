@@ -201,6 +201,13 @@ TEST_F(PrivMsgTest, NoRecipientIsRefusedWithItsBox) {
     EXPECT_EQ(dialog.m_message.GetWindowText(), "hello");
 }
 
+TEST_F(PrivMsgTest, AlwaysVisibleShowsItsWholeTextInsideTheDialog) {
+    Open();
+    QWidget* box = WidgetOf(dialog.m_alwaysVisible);
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_LE(box->geometry().right(), WidgetOf(dialog)->rect().right());
+}
+
 TEST_F(PrivMsgTest, AlwaysVisibleKeepsTheDialogAndIsRemembered) {
     Names({"Me", "bob"}, {1});
     Open();

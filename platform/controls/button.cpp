@@ -297,19 +297,6 @@ UINT CButton::GetState() const {
     return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE));
 }
 
-void CButton::SetState(BOOL highlight) {
-    SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight));
-}
-
-UINT CButton::GetButtonStyle() const {
-    return GetStyle() & 0xFFFF;
-}
-
-void CButton::SetButtonStyle(UINT style, BOOL redraw) {
-    const_cast<CButton*>(this)->ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
-    SendMessage(BM_SETSTYLE, style, MAKELPARAM(redraw, 0));
-}
-
 void CButton::DrawItem(DRAWITEMSTRUCT* /*drawItem*/) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -40,10 +40,6 @@ public:
     void SetCheck(int check);
     /// The check state and BST_PUSHED (0x0004) while the button is held down, BST_FOCUS (0x0008).
     UINT GetState() const;
-    /// Shows the button pressed (TRUE) or released.
-    void SetState(BOOL highlight);
-    UINT GetButtonStyle() const;
-    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
 
     /// Draws an owner-drawn button; the default draws nothing.
     virtual void DrawItem(DRAWITEMSTRUCT* drawItem);

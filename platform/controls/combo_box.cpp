@@ -365,9 +365,3 @@ int CComboBox::SetItemData(int index, UINT_PTR data) {
 BOOL CComboBox::LimitText(int maxChars) {
     return static_cast<BOOL>(Send(CB_LIMITTEXT, static_cast<WPARAM>(maxChars)));
 }
-void CComboBox::ShowDropDown(BOOL show) {
-    Send(CB_SHOWDROPDOWN, static_cast<WPARAM>(show));
-}
-BOOL CComboBox::GetDroppedState() const {
-    return static_cast<BOOL>(Send(CB_GETDROPPEDSTATE));
-}

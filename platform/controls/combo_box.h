@@ -87,8 +87,6 @@ public:
     int SetItemData(int index, UINT_PTR data);
     /// Limits the text the user can type into the edit field (0: no limit).
     BOOL LimitText(int maxChars);
-    void ShowDropDown(BOOL show = TRUE);
-    BOOL GetDroppedState() const;
 
 private:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;

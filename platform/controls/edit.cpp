@@ -552,9 +552,6 @@ void CEdit::ReplaceSel(const char* text, BOOL canUndo) {
 void CEdit::LimitText(int maxChars) {
     ::SendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
 }
-void CEdit::SetLimitText(UINT maxChars) {
-    LimitText(static_cast<int>(maxChars));
-}
 UINT CEdit::GetLimitText() const {
     return static_cast<UINT>(::SendMessage(m_hWnd, EM_GETLIMITTEXT, 0, 0));
 }
@@ -576,9 +573,6 @@ BOOL CEdit::CanUndo() const {
 }
 BOOL CEdit::Undo() {
     return static_cast<BOOL>(::SendMessage(m_hWnd, EM_UNDO, 0, 0));
-}
-void CEdit::EmptyUndoBuffer() {
-    ::SendMessage(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 int CEdit::GetLineCount() const {
@@ -617,7 +611,4 @@ BOOL CEdit::GetModify() const {
 }
 void CEdit::SetModify(BOOL modified) {
     ::SendMessage(m_hWnd, EM_SETMODIFY, static_cast<WPARAM>(modified), 0);
-}
-void CEdit::SetPasswordChar(char ch) {
-    ::SendMessage(m_hWnd, EM_SETPASSWORDCHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 0);
 }

@@ -69,7 +69,6 @@ public:
     void ReplaceSel(const char* text, BOOL canUndo = FALSE);
     /// Limits what the user can type; 0 lifts the limit.
     void LimitText(int maxChars = 0);
-    void SetLimitText(UINT maxChars);
     UINT GetLimitText() const;
 
     void Cut();
@@ -79,7 +78,6 @@ public:
     void Clear();
     BOOL CanUndo() const;
     BOOL Undo();
-    void EmptyUndoBuffer();
 
     int GetLineCount() const;
     /// Copies line `line` (without its line end) into buffer: at most maxLength characters,
@@ -94,6 +92,4 @@ public:
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     BOOL GetModify() const;
     void SetModify(BOOL modified = TRUE);
-    /// Masks the characters with ch; 0 shows them.
-    void SetPasswordChar(char ch);
 };

@@ -831,12 +831,6 @@ int CListBox::SetCaretIndex(int index, BOOL scroll) {
     return static_cast<int>(
         Send(LB_SETCARETINDEX, static_cast<WPARAM>(index), MAKELPARAM(scroll ? 0 : 1, 0)));
 }
-int CListBox::GetAnchorIndex() const {
-    return static_cast<int>(Send(LB_GETANCHORINDEX));
-}
-void CListBox::SetAnchorIndex(int index) {
-    Send(LB_SETANCHORINDEX, static_cast<WPARAM>(index));
-}
 
 int CListBox::AddString(const char* text) {
     return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));

@@ -94,8 +94,6 @@ public:
     int SelItemRange(BOOL select, int first, int last);
     int GetCaretIndex() const;
     int SetCaretIndex(int index, BOOL scroll = TRUE);
-    int GetAnchorIndex() const;
-    void SetAnchorIndex(int index);
 
     /// Adds a row (in sorted order with LBS_SORT, else at the end); returns its index.
     int AddString(const char* text);

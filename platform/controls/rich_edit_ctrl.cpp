@@ -605,10 +605,3 @@ DWORD CRichEditCtrl::GetEventMask() const {
 DWORD CRichEditCtrl::SetEventMask(DWORD mask) {
     return static_cast<DWORD>(Send(EM_SETEVENTMASK, 0, mask));
 }
-COLORREF CRichEditCtrl::SetBackgroundColor(BOOL systemColour, COLORREF colour) {
-    return static_cast<COLORREF>(
-        Send(EM_SETBKGNDCOLOR, static_cast<WPARAM>(systemColour), static_cast<LPARAM>(colour)));
-}
-void CRichEditCtrl::HideSelection(BOOL hide, BOOL permanent) {
-    Send(EM_HIDESELECTION, static_cast<WPARAM>(hide), static_cast<LPARAM>(permanent));
-}

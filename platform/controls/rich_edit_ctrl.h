@@ -139,8 +139,6 @@ public:
     BOOL SetParaFormat(PARAFORMAT& format);
     DWORD GetEventMask() const;
     DWORD SetEventMask(DWORD mask);
-    COLORREF SetBackgroundColor(BOOL systemColour, COLORREF colour);
-    void HideSelection(BOOL hide, BOOL permanent);
 
 private:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;

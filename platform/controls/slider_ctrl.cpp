@@ -236,24 +236,6 @@ int CSliderCtrl::GetPos() const {
 void CSliderCtrl::SetPos(int position) {
     ::SendMessage(m_hWnd, TBM_SETPOS, TRUE, position);
 }
-int CSliderCtrl::GetLineSize() const {
-    return static_cast<int>(::SendMessage(m_hWnd, TBM_GETLINESIZE, 0, 0));
-}
-int CSliderCtrl::SetLineSize(int size) {
-    return static_cast<int>(::SendMessage(m_hWnd, TBM_SETLINESIZE, 0, size));
-}
-int CSliderCtrl::GetPageSize() const {
-    return static_cast<int>(::SendMessage(m_hWnd, TBM_GETPAGESIZE, 0, 0));
-}
 int CSliderCtrl::SetPageSize(int size) {
     return static_cast<int>(::SendMessage(m_hWnd, TBM_SETPAGESIZE, 0, size));
-}
-void CSliderCtrl::SetTicFreq(int frequency) {
-    ::SendMessage(m_hWnd, TBM_SETTICFREQ, static_cast<WPARAM>(frequency), 0);
-}
-BOOL CSliderCtrl::SetTic(int position) {
-    return static_cast<BOOL>(::SendMessage(m_hWnd, TBM_SETTIC, 0, position));
-}
-void CSliderCtrl::ClearTics(BOOL redraw) {
-    ::SendMessage(m_hWnd, TBM_CLEARTICS, static_cast<WPARAM>(redraw), 0);
 }

@@ -67,11 +67,5 @@ public:
     void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
     int GetPos() const;
     void SetPos(int position);
-    int GetLineSize() const;
-    int SetLineSize(int size);
-    int GetPageSize() const;
     int SetPageSize(int size);
-    void SetTicFreq(int frequency);
-    BOOL SetTic(int position);
-    void ClearTics(BOOL redraw = FALSE);
 };

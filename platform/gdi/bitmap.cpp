@@ -114,12 +114,6 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
     return AttachNew(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 
-BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bitmap) {
-    if (!bitmap) return FALSE;
-    return CreateBitmap(bitmap->bmWidth, bitmap->bmHeight, bitmap->bmPlanes, bitmap->bmBitsPixel,
-                        bitmap->bmBits);
-}
-
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return AttachNew(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));
 }
@@ -139,14 +133,6 @@ CSize CBitmap::SetBitmapDimension(int width, int height) {
     const CSize previous(h->dimension);
     h->dimension = SIZE{width, height};
     return previous;
-}
-
-DWORD CBitmap::SetBitmapBits(DWORD count, const void* bits) {
-    GdiHandle* h = BitmapHandle(m_hObject);
-    if (!h || h->stock || !bits) return 0;
-    h->Pixels();
-    h->dibLive = false;
-    return WriteBits(h, count, static_cast<const uchar*>(bits));
 }
 
 DWORD CBitmap::GetBitmapBits(DWORD count, void* bits) const {

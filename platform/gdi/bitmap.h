@@ -70,7 +70,6 @@ public:
     /// must be 1. bits: rows top-down, each a multiple of 2 bytes (monochrome: most significant bit
     /// first, 1 white); NULL leaves the bitmap black.
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-    BOOL CreateBitmapIndirect(const BITMAP* bitmap);
     /// A black bitmap in the format of the device context: monochrome for a memory device context
     /// holding a monochrome bitmap (its initial one included), colour otherwise.
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
@@ -80,8 +79,6 @@ public:
     CSize GetBitmapDimension() const;
     /// Sets the dimension and returns the previous one.
     CSize SetBitmapDimension(int width, int height);
-    /// Copies pixels in GetBitmap's row layout; returns the bytes copied.
-    DWORD SetBitmapBits(DWORD count, const void* bits);
     DWORD GetBitmapBits(DWORD count, void* bits) const;
 };
 

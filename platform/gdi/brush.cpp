@@ -71,15 +71,6 @@ BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
     return AttachNew(handle->Handle());
 }
 
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* logBrush) {
-    if (!logBrush) return FALSE;
-    if (logBrush->lbStyle == BS_SOLID) return CreateSolidBrush(logBrush->lbColor);
-    if (logBrush->lbStyle != BS_NULL) return FALSE;
-    GdiHandle* handle = GdiHandle::Create(GdiHandle::Kind::Brush);
-    handle->style = BS_NULL;
-    return AttachNew(handle->Handle());
-}
-
 int CBrush::GetLogBrush(LOGBRUSH* logBrush) const {
     return GetObject(sizeof(LOGBRUSH), logBrush);
 }

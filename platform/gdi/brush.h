@@ -68,7 +68,6 @@ public:
     BOOL CreateSysColorBrush(int index);
     /// A brush repeating a copy of the bitmap's picture (8 x 8 is the usual size).
     BOOL CreatePatternBrush(CBitmap* bitmap);
-    BOOL CreateBrushIndirect(const LOGBRUSH* logBrush);
     int GetLogBrush(LOGBRUSH* logBrush) const;
 };
 

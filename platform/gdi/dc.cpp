@@ -316,31 +316,10 @@ int CDC::SetROP2(int mode) {
     return std::exchange(impl->state.rop2, mode);
 }
 
-int CDC::GetROP2() const {
-    DcImpl* impl = ImplOf(this);
-    return impl ? impl->state.rop2 : 0;
-}
-
 UINT CDC::SetTextAlign(UINT flags) {
     DcImpl* impl = ImplOf(this);
     if (!impl) return 0;
     return std::exchange(impl->state.textAlign, flags);
-}
-
-UINT CDC::GetTextAlign() const {
-    DcImpl* impl = ImplOf(this);
-    return impl ? impl->state.textAlign : 0;
-}
-
-int CDC::SetStretchBltMode(int mode) {
-    DcImpl* impl = ImplOf(this);
-    if (!impl || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    return std::exchange(impl->state.stretchMode, mode);
-}
-
-int CDC::GetStretchBltMode() const {
-    DcImpl* impl = ImplOf(this);
-    return impl ? impl->state.stretchMode : 0;
 }
 
 int CDC::GetDeviceCaps(int index) const {
@@ -399,12 +378,6 @@ CPoint CDC::SetWindowOrg(int x, int y) {
     if (!impl) return CPoint();
     const QPoint previous = std::exchange(impl->state.windowOrg, QPoint(x, y));
     return CPoint(previous.x(), previous.y());
-}
-
-CPoint CDC::OffsetWindowOrg(int dx, int dy) {
-    const CPoint previous = GetWindowOrg();
-    SetWindowOrg(previous.x + dx, previous.y + dy);
-    return previous;
 }
 
 CPoint CDC::GetWindowOrg() const {

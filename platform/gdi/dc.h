@@ -204,11 +204,7 @@ public:
     int SetBkMode(int mode);
     int GetBkMode() const;
     int SetROP2(int mode);
-    int GetROP2() const;
     UINT SetTextAlign(UINT flags);
-    UINT GetTextAlign() const;
-    int SetStretchBltMode(int mode);
-    int GetStretchBltMode() const;
     int GetDeviceCaps(int index) const;
 
     // ---- coordinates and clipping ----
@@ -219,7 +215,6 @@ public:
     CPoint GetViewportOrg() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
-    CPoint OffsetWindowOrg(int dx, int dy);
     CPoint GetWindowOrg() const;
     void LPtoDP(POINT* points, int count = 1) const;
     void LPtoDP(RECT* rect) const;
@@ -263,7 +258,6 @@ public:
     /// The width and height of a line of text in the selected font; count < 0: up to the NUL.
     CSize GetTextExtent(const char* text, int count = -1) const;
     CSize GetTextExtent(const std::string& text) const;
-    CSize GetOutputTextExtent(const char* text, int count = -1) const { return GetTextExtent(text, count); }
     BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
     /// The selected font's face as it was asked for; returns its length.
     int GetTextFace(int count, char* face) const;

@@ -27,14 +27,6 @@ UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) 
     return n;
 }
 
-UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries) {
-    GdiHandle* h = GdiHandle::From(m_hObject, GdiHandle::Kind::Palette);
-    if (!h || h->stock || !entries || start >= h->entries.size()) return 0;
-    const UINT n = std::min<UINT>(count, static_cast<UINT>(h->entries.size()) - start);
-    std::copy_n(entries, n, h->entries.begin() + start);
-    return n;
-}
-
 HPALETTE CreatePalette(const LOGPALETTE* logPalette) {
     if (!logPalette || logPalette->palNumEntries == 0 || logPalette->palNumEntries > PALETTE_MAX_ENTRIES) {
         return nullptr;

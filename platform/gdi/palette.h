@@ -37,7 +37,6 @@ public:
     int GetEntryCount() const;
     /// Copies up to count entries from start; returns the number copied.
     UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const;
-    UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries);
 };
 
 HPALETTE CreatePalette(const LOGPALETTE* logPalette);

@@ -15,11 +15,6 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color) {
     return AttachNew(::CreatePen(style, width, color));
 }
 
-BOOL CPen::CreatePenIndirect(const LOGPEN* logPen) {
-    if (!logPen) return FALSE;
-    return CreatePen(static_cast<int>(logPen->lopnStyle), logPen->lopnWidth.x, logPen->lopnColor);
-}
-
 int CPen::GetLogPen(LOGPEN* logPen) const {
     return GetObject(sizeof(LOGPEN), logPen);
 }

@@ -22,7 +22,6 @@ public:
     HWND PrepareEditCtrl(int id);
     /// The last prepared control.
     HWND LastControl() const { return m_lastControl; }
-    BOOL LastWasEdit() const { return m_lastWasEdit; }
     /// Marks the exchange failed and puts the focus on the last prepared control.
     void Fail();
     BOOL Failed() const { return m_failed; }

@@ -384,36 +384,6 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
     }
 }
 
-void CDialog::NextDlgCtrl() const {
-    QWidget* dialog = WidgetFromHwnd(m_hWnd);
-    if (!dialog) return;
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* current = focus && dialog->isAncestorOf(focus) ? focus : dialog;
-    for (QWidget* next = current->nextInFocusChain(); next && next != current;
-         next = next->nextInFocusChain()) {
-        if (dialog->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
-            (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
-void CDialog::PrevDlgCtrl() const {
-    QWidget* dialog = WidgetFromHwnd(m_hWnd);
-    if (!dialog) return;
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* current = focus && dialog->isAncestorOf(focus) ? focus : dialog;
-    for (QWidget* previous = current->previousInFocusChain(); previous && previous != current;
-         previous = previous->previousInFocusChain()) {
-        if (dialog->isAncestorOf(previous) && previous->isVisible() && previous->isEnabled() &&
-            (previous->focusPolicy() & Qt::TabFocus)) {
-            previous->setFocus(Qt::BacktabFocusReason);
-            return;
-        }
-    }
-}
-
 void CDialog::SetDefID(UINT id) {
     // the push button that was the default one looks ordinary again, the new one default
     auto restyle = [this](UINT buttonId, DWORD kind) {

@@ -69,9 +69,6 @@ public:
 
     /// Moves the focus to a control (an edit gets its whole text selected).
     void GotoDlgCtrl(CWnd* control);
-    /// Moves the focus to the next (previous) tab stop.
-    void NextDlgCtrl() const;
-    void PrevDlgCtrl() const;
     void SetDefID(UINT id);
     /// MAKELONG(id, DC_HASDEFID).
     DWORD GetDefID() const;

@@ -778,11 +778,6 @@ DWORD CWnd::GetStyle() const {
     return style;
 }
 
-DWORD CWnd::GetExStyle() const {
-    WindowRecord* record = WindowRecord::Find(m_hWnd);
-    return record ? record->exStyle : 0;
-}
-
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     WindowRecord* record = WindowRecord::Find(m_hWnd);
     if (!record) return FALSE;
@@ -907,23 +902,8 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
     ::InvalidateRect(m_hWnd, rect, erase);
 }
 
-void CWnd::ValidateRect(const RECT* rect) {
-    WindowRecord* record = WindowRecord::Find(m_hWnd);
-    if (!record) return;
-    if (!rect) {
-        record->Validate(nullptr);
-        return;
-    }
-    QRect area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    record->Validate(&area);
-}
-
 void CWnd::UpdateWindow() {
     ::UpdateWindow(m_hWnd);
-}
-
-void CWnd::SetRedraw(BOOL redraw) {
-    SendMessage(WM_SETREDRAW, redraw, 0);
 }
 
 CDC* CWnd::GetDC() {
@@ -968,15 +948,6 @@ CWnd* CWnd::GetDlgItem(int id) const {
 int CWnd::GetDlgCtrlID() const {
     WindowRecord* record = WindowRecord::Find(m_hWnd);
     return record ? static_cast<int>(record->id) : 0;
-}
-
-int CWnd::SetDlgCtrlID(int id) {
-    WindowRecord* record = WindowRecord::Find(m_hWnd);
-    if (!record) return 0;
-    int previous = static_cast<int>(record->id);
-    record->id = static_cast<UINT>(id);
-    if (record->created) record->widget()->setProperty("zeltoId", record->id);
-    return previous;
 }
 
 void CWnd::SetWindowText(const char* text) {

@@ -135,7 +135,6 @@ public:
     BOOL IsWindow() const;
     BOOL IsChild(const CWnd* wnd) const;
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     void DragAcceptFiles(BOOL accept = TRUE);
 
@@ -155,9 +154,7 @@ public:
 
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
-    void ValidateRect(const RECT* rect);
     void UpdateWindow();
-    void SetRedraw(BOOL redraw = TRUE);
     /// A device context for drawing outside WM_PAINT; give it back with ReleaseDC.
     CDC* GetDC();
     int ReleaseDC(CDC* dc);
@@ -171,7 +168,6 @@ public:
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const;
-    int SetDlgCtrlID(int id);
     void SetWindowText(const char* text);
     std::string GetWindowText() const;
     /// Copies at most maxCount - 1 characters and a NUL; returns the length copied.

@@ -77,12 +77,11 @@ BOOL CBuddyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CBuddyDlg::OnAdd() {
-    // 1. Whatever the edit holds, an empty text too; the edit keeps it.
+    // Whatever the edit holds, an empty text too; the edit keeps it.
     const std::string text = m_name.GetWindowText();
-    // 2. Taken back: no longer removed (compared exactly).
+    // Taken back: no longer removed (compared exactly).
     const auto removed = std::find(m_removed.begin(), m_removed.end(), text);
     if (removed != m_removed.end()) m_removed.erase(removed);
-    // 3.
     AddRow(text.c_str(), BUDDY_ADDED);
 }
 
@@ -106,16 +105,13 @@ void CBuddyDlg::OnRemoveAll() {
 }
 
 void CBuddyDlg::OnOK() {
-    // 1.
     for (int row = 0; row < m_list.GetCount(); ++row) {
         if (m_list.GetItemData(row) != BUDDY_ADDED) continue;
         std::string text;
         m_list.GetText(row, text);
         Send(kAddPrefix, text);
     }
-    // 2.
     for (const std::string& name : m_removed) Send(kRemovePrefix, name);
-    // 3.
     m_removed.clear();
     EndDialog(IDOK);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// CBuddyDlg: the "Add Buddy" dialog (template 198). It shows the buddy list the server sent, lets
-// the user add and remove names, and on OK sends one line for each added name and one for each
-// removed one.
+// CBuddyDlg: the "Add Buddy" dialog (template 198). It lists the buddies the server knows of; the
+// user may add names and take names away, and OK reports to the server, a line per name, what was
+// added and what was taken away.
 
 #include <string>
 #include <vector>

@@ -57,12 +57,9 @@ void CEmotionsDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CEmotionsDlg::OnInitDialog() {
-    // 1.
     CDialog::OnInitDialog();
-    // 2.
     for (int i = 0; i < m_globalCount; ++i) m_globalList.AddString(m_globalNames[i]);
     FreeGlobalNames();
-    // 3.
     CEmotionListBox* emotions = GetChatState()->m_emotionList;
     if (emotions != nullptr && emotions->IsWindow()) {
         for (int row = 0; row < emotions->GetCount(); ++row) {
@@ -71,7 +68,6 @@ BOOL CEmotionsDlg::OnInitDialog() {
             m_localList.AddString(text);
         }
     }
-    // 4.
     return TRUE;
 }
 
@@ -133,7 +129,7 @@ void CEmotionsDlg::OnRemoveAll() {
 }
 
 void CEmotionsDlg::OnOK() {
-    // 1. The local list, stored as the emotion list reads it back.
+    // The local list, stored as the emotion list reads it back.
     std::vector<std::string> rows;
     for (int row = 0; row < m_localList.GetCount(); ++row) {
         std::string text;
@@ -141,12 +137,10 @@ void CEmotionsDlg::OnOK() {
         rows.push_back(text);
     }
     CEmotionListBox::Store(rows);
-    // 2.
     CEmotionListBox* emotions = GetChatState()->m_emotionList;
     if (emotions != nullptr && emotions->IsWindow()) {
         emotions->ResetContent();
         for (const std::string& text : rows) emotions->AddString(text.c_str());
     }
-    // 3.
     EndDialog(IDOK);
 }

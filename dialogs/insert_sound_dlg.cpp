@@ -32,8 +32,8 @@ std::string InstallPath() {
     return AfxGetApp()->GetProfileString(kMainSection, kInstallPathEntry, GetDefaultInstallPath().c_str());
 }
 
-/// APPLAUSE.WAV becomes Applause: folded to lower case, cut at the first ".wav", the first
-/// character raised.
+/// APPLAUSE.WAV becomes Applause: all in lower case up to the first ".wav", then a capital first
+/// letter.
 std::string SoundNameOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

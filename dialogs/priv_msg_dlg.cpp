@@ -130,7 +130,7 @@ void CPrivMsgDlg::FillRecipients() {
         if (i == 0) recent = text;
         m_recipients.AddString(text.c_str());
     }
-    // 3. The selection of the user list.
+    // The selection of the user list.
     CListBox* userList = GetChatState()->m_userList;
     const int selected = userList != nullptr && userList->IsWindow() ? userList->GetSelCount() : 0;
     std::string chosen;
@@ -156,31 +156,23 @@ void CPrivMsgDlg::FillRecipients() {
     } else if (count != 0) {
         m_recipients.SelectString(-1, recent.c_str());
     }
-    // 4.
     m_message.SetFocus();
 }
 
 void CPrivMsgDlg::OnOK() {
-    // 1.
     char recipients[PRIV_MSG_RECIPIENTS_SIZE] = {};
     m_recipients.GetWindowText(recipients, sizeof recipients);
-    // 2.
     if (recipients[0] == '\0') {
         ::MessageBox(nullptr, kNoRecipientText, kNoRecipientTitle, MB_OK | MB_ICONWARNING);
         return;
     }
-    // 3.
     char text[PRIV_MSG_TEXT_SIZE] = {};
     m_message.GetWindowText(text, sizeof text);
-    // 4.
     if (CChatProtocol* protocol = GetChatState()->m_protocol) protocol->SendPrivateMessage(recipients, text);
-    // 5.
     AddToMru(recipients);
-    // 6.
     m_message.SetSel(0, -1);
     m_message.Clear();
     m_message.SetFocus();
-    // 7.
     if (m_alwaysVisible.GetCheck() == BST_CHECKED) return;
     GetChatState()->m_privMsgDlgOpen = 0;
     EndDialog(IDOK);
@@ -215,12 +207,9 @@ void CPrivMsgDlg::OnAlwaysVisible() {
 // ---- the remembered recipients ----
 
 void CPrivMsgDlg::AddToMru(const char* name) {
-    // 1.
     if (name == nullptr || name[0] == '\0') return;
-    // 2.
     const int count = ReadCount();
     if (count == 0) WriteCount(0);
-    // 3.
     int found = -1;
     for (int i = 0; i < count; ++i) {
         std::string stored = ReadEntry(i, kNotInList);
@@ -230,7 +219,6 @@ void CPrivMsgDlg::AddToMru(const char* name) {
             break;
         }
     }
-    // 4.
     if (found < 0) {
         if (count >= PRIV_MSG_MRU_MAX) {
             DeleteEntry(PRIV_MSG_MRU_MAX - 1);
@@ -242,7 +230,6 @@ void CPrivMsgDlg::AddToMru(const char* name) {
         if (count < PRIV_MSG_MRU_MAX) WriteCount(count + 1);
         return;
     }
-    // 5.
     if (count == 1) return;
     DeleteEntry(found);
     ShiftMruDown(0, found - 1);

@@ -1,8 +1,8 @@
 #pragma once
 // The modeless "Send Private Message" dialog on template 130: one recipient, or several names
 // joined by commas, and a message sent through the current protocol. The last 15 recipients are
-// remembered in "Priv Msg MRU", most recent first; a selection in the user list preselects the
-// recipient; with "Always visible" ticked the dialog stays open after sending.
+// remembered in "Priv Msg MRU", the newest in front; a name selected in the user list is filled in
+// as the recipient; "Always visible" keeps the dialog open once a message has gone.
 
 #include "platform/controls/button.h"
 #include "platform/controls/combo_box.h"

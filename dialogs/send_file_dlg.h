@@ -18,7 +18,7 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    /// A double click chooses the row and closes the dialog.
+    /// Double-clicking a row picks it and ends the dialog.
     void OnDblClkUser();
 
     /// Shown above the list ("Send: <path> to").

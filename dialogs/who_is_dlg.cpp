@@ -41,23 +41,19 @@ void CWhoIsDlg::FillLines(CEdit* edit, char** lines) {
 }
 
 BOOL CWhoIsDlg::OnInitDialog() {
-    // 1.
     CDialog::OnInitDialog();
     const WhoisRecord empty;
     const WhoisRecord& record = m_record != nullptr ? *m_record : empty;
     m_homePageText = record.m_whoisHomePage;
     m_emailText = record.m_whoisEmail;
-    // 2.
     m_name.SetWindowText(record.m_whoisName);
     m_homePage.SetWindowText(record.m_whoisHomePage);
     m_email.SetWindowText(record.m_whoisEmail);
     // 3., 4.
     FillLines(&m_description, record.m_whoisDescription);
     FillLines(&m_inventory, record.m_whoisInventory);
-    // 5.
     m_goToPage.EnableWindow(m_homePageText.empty() ? FALSE : TRUE);
     m_sendMail.EnableWindow(m_emailText.empty() ? FALSE : TRUE);
-    // 6.
     return TRUE;
 }
 

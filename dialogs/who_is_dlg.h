@@ -1,7 +1,7 @@
 #pragma once
 // CWhoIsDlg: the "Who is..." dialog of the room (template 142). It shows the room protocol's who-is
-// record: name, home page, e-mail address, description and inventory lines; two buttons open the
-// home page or a mail link in the browser window "zeltodisplay".
+// record: name, home page, e-mail address, description and inventory lines. Two buttons show the
+// home page, or start a mail to the address, in the browser window "zeltodisplay".
 
 #include <string>
 

@@ -59,7 +59,7 @@ QString WindowTitle(const QString& documentPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // 1. The command line, read before the window system is opened, so that help, version and
+    // The command line, read before the window system is opened, so that help, version and
     //    usage errors need no display.
     std::optional<CHostOptions> options;
     QString error;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const bool scripted = !options->m_scriptPath.isEmpty();
 
-    // 2. The chat document and the script, before anything is loaded.
+    // The chat document and the script, before anything is loaded.
     if (!options->m_documentPath.isEmpty() && !QFileInfo(options->m_documentPath).isFile())
         return FailStart(QStringLiteral("no such chat document: %1").arg(options->m_documentPath), scripted);
     std::vector<CScriptStep> steps;
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         steps = std::move(*parsed);
     }
 
-    // 3. The module and its instance in the host's window.
+    // The module and its instance in the host's window.
     CPluginModule module;
     if (!module.Load(options->ResolveModulePath(), &error)) return FailStart(error, scripted);
     CHostWindow window(WindowTitle(options->m_documentPath), options->m_size);
@@ -113,14 +113,14 @@ int main(int argc, char** argv) {
     // document (the IRC connect dialog) runs its loop while the script goes on to answer it
     QTimer::singleShot(0, &host, [&host] { host.DeliverDocument(); });
 
-    // 4. The script, from the event loop.
+    // The script, from the event loop.
     CScriptRunner runner(std::move(steps), window, host);
     if (scripted) {
         QObject::connect(&runner, &CScriptRunner::finished, [](int status) { RequestExit(status); });
         runner.Start();
     }
 
-    // 5. Run; the instance is destroyed outside every event loop, while its window still exists.
+    // Run; the instance is destroyed outside every event loop, while its window still exists.
     const int status = QApplication::exec();
     host.Stop();
     return status;

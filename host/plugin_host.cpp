@@ -34,7 +34,7 @@ CPluginHost::~CPluginHost() {
 
 bool CPluginHost::Start(const QString& documentPath, QString* error) {
     s_live = this;
-    // 1. The plug-in functions, in a table whose size and version the browser sets.
+    // The plug-in functions, in a table whose size and version the browser sets.
     m_funcs = NPPluginFuncs{};
     m_funcs.size = sizeof(NPPluginFuncs);
     m_funcs.version = kInterfaceVersion;
@@ -43,7 +43,7 @@ bool CPluginHost::Start(const QString& documentPath, QString* error) {
         *error = QStringLiteral("the module gave no plug-in functions (error %1)").arg(result);
         return false;
     }
-    // 2. The browser functions.
+    // The browser functions.
     m_browserFuncs.size = sizeof(NPNetscapeFuncs);
     m_browserFuncs.version = kInterfaceVersion;
     m_browserFuncs.geturl = &CPluginHost::GetUrl;
@@ -53,7 +53,7 @@ bool CPluginHost::Start(const QString& documentPath, QString* error) {
         return false;
     }
     m_initialised = true;
-    // 3. The instance, embedded as a page would: its source is the chat document.
+    // The instance, embedded as a page would: its source is the chat document.
     if (!documentPath.isEmpty()) {
         m_documentPath = QFileInfo(documentPath).absoluteFilePath();
         m_documentUrl = QUrl::fromLocalFile(m_documentPath).toEncoded();

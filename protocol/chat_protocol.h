@@ -1,6 +1,6 @@
 #pragma once
-// The one interface through which the chat window, the views and the dialogs talk to a chat
-// protocol. Every operation has a harmless default, so a caller never asks which protocol it
+// What the chat window, the views and the dialogs may ask of a chat protocol, whichever it is.
+// Every operation has a harmless default, so a caller never asks which protocol it
 // holds: the implementation that has no use for an operation simply does nothing.
 
 /// The menu whose list GetMenuList and InvokeMenuItem serve: the room's exits.

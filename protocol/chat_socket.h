@@ -1,6 +1,6 @@
 #pragma once
-// The TCP connection to the chat server: resolves the server's name, tries a list of ports until one
-// accepts, sends with a bounded retry, hands over everything that has arrived in one buffer, and
+// The TCP connection to the chat server: it looks the server's name up, walks a port list until a
+// port answers, retries a failed send a few times, delivers all data received so far as one buffer, and
 // tells its owner window about connection, data and closing with WM_CHAT_SOCKET_EVENT.
 
 #include <cstdint>
@@ -39,7 +39,7 @@ public:
     explicit CChatSocket(int withBuffer = 0);
     ~CChatSocket() override;
 
-    /// The window that receives WM_CHAT_SOCKET_EVENT; returns 0.
+    /// Sets where WM_CHAT_SOCKET_EVENT goes; returns 0.
     virtual int SetNotifyWindow(HWND window);
     /// Resolves the host and connects to the first port of the port list that accepts, pumping
     /// messages while it waits; 0 when connected (SOCKEVT_CONNECTED has been sent by then).

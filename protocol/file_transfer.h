@@ -1,8 +1,8 @@
 #pragma once
-// The peer file-transfer engine: sends one file to another client or receives one from it, a step
-// at a time. Every step is an event in a small queue; the chat window's timer runs the event at the
-// head, so the engine never waits for the peer. One transfer at a time, in one direction; while it
-// runs, further connections are answered busy.
+// Moving a file straight between two clients, in either direction, one step after another. Each
+// step waits as an event in a small queue, and each tick of the chat window's timer runs the
+// oldest, so nothing ever blocks on the peer. A single transfer runs at a time; whoever else
+// connects meanwhile is told the client is busy.
 
 #include <cstdint>
 
@@ -35,7 +35,7 @@ enum : int {
     TRANSFER_STOP_DONE = 0,       ///< complete, or one side cancelled
     TRANSFER_STOP_RESENDS = 4,    ///< more resend requests than are answered for one chunk
     TRANSFER_STOP_REFUSED = 9,    ///< the peer was busy or declined the offer
-    TRANSFER_STOP_SOCKET = 16,    ///< no listener, a failed send or receive, a closed connection
+    TRANSFER_STOP_SOCKET = 16,    ///< listening failed, a send or receive failed, or the peer hung up
     TRANSFER_STOP_FILE = 17,      ///< the source or target file cannot be opened, read or written
     TRANSFER_BUSY_SENDING = 7,    ///< SendFileToPeer during a send
     TRANSFER_BUSY_RECEIVING = 8,  ///< SendFileToPeer during a receive
@@ -94,7 +94,7 @@ int IsFileTransferReady();
 int SendFileToPeer(const char* address, int port, const char* path, const char* info);
 /// Gives up the running transfer: the peer gets a cancel. Nothing while idle.
 void CancelFileTransfer();
-/// Runs the event at the head of the queue once: 1 go on, 0 stopped or nothing to do.
+/// Handles the oldest queued event: 1 while there is more to do, 0 once stopped or idle.
 int RunFileTransferEvent();
 /// The number of events waiting in the engine's queue.
 int GetFileTransferEventCount();

@@ -15,7 +15,7 @@ public:
     CIdentListener(const CIdentListener&) = delete;
     CIdentListener& operator=(const CIdentListener&) = delete;
 
-    /// 1 when listening (also when it already was), 0 when the port could not be taken.
+    /// 1 once listening (or already listening before), 0 when the port is not free.
     virtual int Start();
     /// Ends listening and forgets the listener; returns 1.
     virtual int Stop();

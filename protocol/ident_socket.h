@@ -1,6 +1,6 @@
 #pragma once
 // CIdentSocket: the ident responder's socket. The listening instance accepts one query connection
-// at a time (a new one ends the previous one); the accepted instance collects the query up to its
+// at a time, dropping the older one when another comes; the accepted instance gathers the query up to its
 // CR LF and answers two numbers with the module's fixed user id.
 
 #include "platform/net/async_socket.h"

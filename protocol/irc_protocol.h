@@ -106,11 +106,11 @@ public:
 
     /// One server line without its line end.
     virtual void HandleServerLine(char* line);
-    /// Skips blanks and takes the word up to a blank, CR, LF or the end; returns where it stopped.
+    /// Past leading blanks, the word until the next blank, CR, LF or end; returns the stop position.
     virtual const char* NextWord(const char* source, std::string& out);
     /// A parameter: the rest of the line after a ":", else the next word. Returns where it stopped.
     virtual const char* NextParam(const char* source, std::string& out);
-    /// Skips blanks and takes everything up to CR, LF or the end; returns out.
+    /// Past leading blanks, all that comes before CR, LF or the end; returns out.
     virtual std::string& RestOfLine(const char* source, std::string& out);
     /// Drops every 0x01 and puts the sender's name in place of a quoted "ACTION"; 1 when one was.
     virtual int ConvertCtcpAction(std::string& text, const char* sender);

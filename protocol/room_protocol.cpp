@@ -660,19 +660,18 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
     StreamScans& scans = ScansAt();
     char* const end = DataEnd(position);
     char* const afterByte = position + 1;
-    // 1. The begin mark; one cut by the end of the data may still arrive.
+    // The begin mark; one cut by the end of the data may still arrive.
     if (IsCutWord(afterByte, end, kBeginMark)) {
         *incomplete = 1;
         return position;
     }
     if (!StartsWithWord(afterByte, end, kBeginMark)) return afterByte;
     char* const afterBegin = afterByte + std::strlen(kBeginMark);
-    // 2. Nothing is acted on before the end mark has arrived.
+    // Nothing is acted on before the end mark has arrived.
     if (afterBegin == end || LacksEndMark(afterBegin, end)) {
         *incomplete = 1;
         return position;
     }
-    // 3.
     DeferredMarks marks;
     int line = 0;
     char* at = NextBlockTag(afterBegin, end, scans.firstTag);
@@ -684,7 +683,7 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
             at <= scans.abandonedAt)
             return afterByte;
         const bool first = line == 0;
-        // 4. The tag name.
+        // The tag name.
         char* const nameStart = at + 1;
         char* const nameEnd =
             const_cast<char*>((first ? scans.firstName : scans.name).Next(nameStart, end, [](const char* c) {
@@ -700,7 +699,7 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
         }
         char tag[kBlockTextSize];
         CopyBounded(tag, sizeof tag, nameStart, nameEnd);
-        // 5. The value runs to the line end.
+        // The value runs to the line end.
         char* const valueStart = SkipBlanks(nameEnd + 1, end);
         char* const valueEnd = const_cast<char*>(
             (first ? scans.firstValue : scans.value).Next(valueStart, end, [](const char* c) {
@@ -710,16 +709,14 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
         char value[kBlockTextSize];
         CopyBounded(value, sizeof value, valueStart, valueEnd);
         char* const afterLine = valueEnd + 1;
-        // 6. The end line.
+        // The end line.
         if (strcasecmp(tag, kEndTag) == 0) {
             if (!RunDeferredActions(marks)) return nullptr;
             char* after = afterLine;
             while (after < end && IsLineEnd(*after)) ++after;
             return after;
         }
-        // 7.
         if (!ActOnBlockTag(tag, value, &marks)) return nullptr;
-        // 8.
         at = NextBlockTag(afterLine, end, first ? scans.secondTag : scans.tag);
         ++line;
     }
@@ -1014,23 +1011,20 @@ void CRoomProtocol::OnLoadFrame(const char* value) {
 }
 
 void CRoomProtocol::OnIpAddress(const char* value) {
-    // 1.
     char name[kBlockTextSize];
     char address[kBlockTextSize];
     if (!SplitAtBlank(value, name, sizeof name, address, sizeof address)) return;
-    // 2.
     if (IsFileTransferSending() || IsFileTransferReceiving()) return;
-    // 3.
     ChatState* state = m_chatState;
     const int port = static_cast<int>(std::strtol(state->m_serverPort, nullptr, 10)) + kTransferPortOffset;
-    // 4. A dropped file waits for this answer.
+    // A dropped file waits for this answer.
     if (state->m_sendFilePending) {
         SendFileToPeer(address, port, state->m_sendFilePath, name);
         state->m_sendFilePending = 0;
         state->m_sendFilePath[0] = '\0';
         return;
     }
-    // 5. Otherwise the user picks the file.
+    // Otherwise the user picks the file.
     std::string path;
     {
         CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
@@ -1055,14 +1049,14 @@ int CRoomProtocol::IsAnsiSequence(const char* text) {
 char* CRoomProtocol::ParseAnsi(char* position, int* incomplete) {
     StreamScans& scans = ScansAt();
     char* const end = DataEnd(position);
-    // 1. The sequence must be whole before it is judged.
+    // The sequence must be whole before it is judged.
     const char* stop =
         scans.ansiStop.Next(position + 1, end, [](const char* c) { return *c == kAnsiEnd || IsLineEnd(*c); });
     if (stop == end) {
         *incomplete = 1;
         return position;
     }
-    // 2. What IsAnsiSequence checks, with the search for the first byte that is not part of a
+    // What IsAnsiSequence checks, with the search for the first byte that is not part of a
     // sequence remembered for the ESCs that follow.
     char* const afterEscape = position + 1;
     if (position[1] != kAnsiStart) return afterEscape;
@@ -1070,7 +1064,7 @@ char* CRoomProtocol::ParseAnsi(char* position, int* incomplete) {
         return !IsDigit(*c) && *c != kAnsiSeparator && *c != kAnsiStart && *c != kEscape;
     });
     if (other == end || *other != kAnsiEnd) return afterEscape;
-    // 3. The numbers.
+    // The numbers.
     int codes[kAnsiMaxCodes] = {};
     int count = 0;
     int code = 0;
@@ -1135,7 +1129,6 @@ void CRoomProtocol::SendAnswer(unsigned char command, unsigned char option) {
 char* CRoomProtocol::ParseInlineTag(char* position, int* incomplete) {
     char* const end = DataEnd(position);
     char* const noTag = position + 1;
-    // 1.
     char* at = SkipBlanks(position + 1, end);
     if (at == end) {
         *incomplete = 1;
@@ -1143,7 +1136,7 @@ char* CRoomProtocol::ParseInlineTag(char* position, int* incomplete) {
     }
     const bool closing = *at == kSlash;
     if (closing) ++at;
-    // 2. The forms, in their order.
+    // The forms, in their order.
     if (StartsWithWord(at, end, kLinkWord)) return ParseLinkTag(position, at, incomplete);
     if (at < end && (*at == 'b' || *at == 'B' || *at == 'i' || *at == 'I'))
         return ParseEffectTag(position, at, closing, incomplete);
@@ -1198,7 +1191,7 @@ char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
     StreamScans& scans = ScansAt();
     char* const end = DataEnd(start);
     char* const noTag = start + 1;
-    // 3. The opening tag must be whole: its first ">", CR or LF.
+    // The opening tag must be whole: its first ">", CR or LF.
     char* const attributes = at + 1;
     char* const tagEnd = const_cast<char*>(
         scans.tagEnd.Next(attributes, end, [](const char* c) { return *c == kTagClose || IsLineEnd(*c); }));
@@ -1207,7 +1200,7 @@ char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
         return start;
     }
     if (*tagEnd != kTagClose) return noTag;
-    // 4. The address: "href", blanks, "=", blanks, then a quoted or a plain URL.
+    // The address: "href", blanks, "=", blanks, then a quoted or a plain URL.
     const char* href = scans.href.Next(attributes, tagEnd, [tagEnd](const char* c) {
         if (LowerAscii(*c) != kHrefWord[0] || !StartsWithWord(c, tagEnd, kHrefWord)) return false;
         const char* afterWord = SkipBlanks(const_cast<char*>(c) + std::strlen(kHrefWord), tagEnd);
@@ -1229,7 +1222,7 @@ char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
     while (urlEnd < urlLimit && *urlEnd != (quoted ? kQuote : kBlank)) ++urlEnd;
     char url[kTagTextSize];
     CopyBounded(url, sizeof url, urlStart, urlEnd);
-    // 5. The text, up to "<", blanks, "/a", blanks, ">"; a line end first means no link.
+    // The text, up to "<", blanks, "/a", blanks, ">"; a line end first means no link.
     char* const textStart = tagEnd + 1;
     const char* const textEnd = scans.linkEnd.Next(textStart, end, [end](const char* c) {
         bool cut = false;
@@ -1248,7 +1241,6 @@ char* CRoomProtocol::ParseLinkTag(char* start, char* at, int* incomplete) {
     }
     char text[kTagTextSize];
     CopyBounded(text, sizeof text, textStart, textEnd);
-    // 6.
     FlushRun();
     m_chatState->m_display->InsertLink(text, url);
     return const_cast<char*>(closeEnd);

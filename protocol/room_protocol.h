@@ -14,8 +14,8 @@
 
 struct ChatState;
 
-/// What the engine posts to the chat window at the end of a block that brought preferences,
-/// emotions or buddies: the window then shows their dialog.
+/// Posted to the chat window once a block has carried preferences, emotions or buddies, so that it
+/// opens the matching dialog.
 inline constexpr UINT WM_SHOW_PREFERENCES = WM_USER + 102;
 inline constexpr UINT WM_SHOW_EMOTIONS = WM_USER + 103;
 inline constexpr UINT WM_SHOW_BUDDIES = WM_USER + 104;
@@ -39,7 +39,7 @@ public:
     CRoomProtocol(const CRoomProtocol&) = delete;
     CRoomProtocol& operator=(const CRoomProtocol&) = delete;
 
-    /// The telnet option bytes, then the login block chosen by cookie and room; returns 1.
+    /// Sends the telnet option bytes and then a login block that depends on cookie and room; returns 1.
     int Login() override;
     /// "/quit\n", then empties the ignored, exits and followers lists.
     void Logout() override;
@@ -76,7 +76,7 @@ public:
     void RequestUserPrefs() override;
 
     // Each parser takes the position of its item's first byte inside the data being walked and
-    // returns where scanning goes on. An item cut by the end of the data sets *incomplete and
+    // returns the position to carry on from. When the data ends inside the item, *incomplete is set and it
     // returns its own first byte; a byte that starts no item of the parser's kind gives the
     // position after it.
 

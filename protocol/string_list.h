@@ -1,11 +1,11 @@
 #pragma once
-// String lists: heap arrays of pointers to NUL-terminated strings, ended by a NULL entry. The
-// protocols and the preferences record keep their small lists of names and lines this way. A list
-// is never a null pointer itself: an empty list is an array whose first entry is NULL.
+// String lists: a malloc'd array of string pointers whose last entry is NULL. The protocols and
+// the preferences record hold their short lists of names and lines in them. A list pointer itself
+// is never NULL; a list with nothing in it has NULL already in slot 0.
 //
-// The strings belong to the list's owner: these functions never free a string. The owner frees
-// every string and then the array (with free), or empties a list in place by freeing its strings
-// and setting the first entry to NULL.
+// Whoever owns a list owns its strings too, and nothing here frees one. To get rid of a list the
+// owner frees each string and the array itself; to empty it in place, it frees the strings and
+// puts NULL into slot 0.
 //
 // Out of heap is written to the standard error stream by ptrAlloc and ptrMore and answered with
 // NULL; the list passed in is then still valid and unchanged. So a caller that grows a list keeps
@@ -18,14 +18,14 @@
 /// which also keeps the array's size in bytes from overflowing.
 inline constexpr int kMaxStringListEntries = 1 << 20;
 
-/// A new list of n + 1 NULL entries (an empty list). On failure writes
-/// "    ptrAlloc: No more heap space\n" to the standard error stream and returns NULL.
+/// An empty list with room for n entries (n + 1 slots, all NULL). When the heap is exhausted it
+/// prints "    ptrAlloc: No more heap space\n" on stderr and gives NULL.
 char** ptrAlloc(int n);
 
-/// Resizes list to n + 1 entries: entries 0 to n - 1 are kept as they were (those past the old end
-/// are unset until the caller fills them) and entry n is set to NULL. Returns the resized array,
-/// which may have moved. On failure writes "    ptrMore: No more heap space\n" to the standard error
-/// stream and returns NULL; list is then unchanged and still valid.
+/// Gives list n + 1 slots: slots below n keep their pointers (new ones hold garbage until filled)
+/// and slot n becomes NULL. The array may move, so use the pointer returned. When the heap is
+/// exhausted it prints "    ptrMore: No more heap space\n" on stderr and gives NULL, and the old
+/// list stays as it was.
 char** ptrMore(char** list, int n);
 
 /// The number of entries before the NULL.
@@ -41,6 +41,6 @@ char** ptrAppend(char** list, char* string);
 /// behind and list is unchanged.
 char** ptrAppendCopy(char** list, const char* string);
 
-/// Removes every entry equal to the pointer (the same pointer, not the same text), moving the later
-/// entries down in order. Returns the same array, not resized; the caller frees the removed string.
+/// Takes out each slot that holds this very pointer (compared as a pointer, not as text), closing
+/// the gap in order. The array keeps its size and address; freeing the string is the caller's job.
 char** ptrRemove(char** list, const char* string);

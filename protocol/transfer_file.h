@@ -1,7 +1,7 @@
 #pragma once
-// The file being sent or received: a thin class over a POSIX file descriptor. Every failing
-// operation leaves its code in the error field (and the system's errno beside it); a failed open or
-// create leaves the object closed.
+// The file being sent or received: a thin class over a POSIX file descriptor. When an operation
+// fails, its code stays in the error field with the system's errno next to it; after a failed
+// open or create the object is closed.
 
 #include <cstddef>
 #include <cstdint>

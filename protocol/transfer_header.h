@@ -69,14 +69,14 @@ enum class TransferPacketStatus {
 /// What a packet asks of its receiver, decided by its type bits in the order of the table.
 enum class TransferPacketKind {
     Offer,      ///< XFER_REQUEST with XFER_FILE
-    Accepted,   ///< XFER_ACCEPT with XFER_FILE: the offer was accepted
+    Accepted,   ///< XFER_ACCEPT with XFER_FILE: the file is wanted
     Granted,    ///< XFER_ACCEPT with XFER_CONNECTION: the connection was granted
-    Refused,    ///< XFER_REFUSE with XFER_FILE: the offer was refused
+    Refused,    ///< XFER_REFUSE with XFER_FILE: the file is not wanted
     Busy,       ///< XFER_REFUSE with XFER_CONNECTION: the receiver is busy
     Done,       ///< XFER_DONE: the last chunk was written
     Resend,     ///< XFER_RESEND: send again
     Cancelled,  ///< XFER_CANCEL: the other side gave up
-    Acked,      ///< XFER_ACK: a chunk was written, the next one is wanted
+    Acked,      ///< XFER_ACK: a chunk is stored, send the next
     Ignored,    ///< a control packet that matches none of these: no answer
     Data,       ///< file content
     LastData,   ///< file content, the last chunk
@@ -116,8 +116,8 @@ std::span<std::uint8_t> GetTransferPayload(TransferPacket packet);
 /// What a packet of this type asks for.
 TransferPacketKind GetTransferPacketKind(std::uint32_t type);
 
-/// The chunks of a file of this size: fileSize / 2032 rounded up, 0 for an empty file (which is
-/// still sent as one empty last chunk).
+/// How many chunks a file of this size takes: fileSize / 2032, rounded up; 0 when it is empty (an
+/// empty file still travels as one empty final chunk).
 std::uint32_t GetTransferChunkCount(std::uint32_t fileSize);
 /// The type of a data packet: XFER_PACKET_LAST_DATA when reading the chunk reached the end of the
 /// file, else XFER_PACKET_DATA.

@@ -1052,19 +1052,15 @@ constexpr char kAddressRequestEnd[] = "\n<end>\n";
 }  // namespace
 
 void CChatDlg::OnDropFiles(HDROP drop) {
-    // 1.
     if (DragQueryFile(drop, kDropFileCount, nullptr, 0) != 1) {
         DragFinish(drop);
         return;
     }
     if (IsTransferRunning()) {
-        // 2.
         AfxMessageBox(kTransferBusyText);
     } else if (DragQueryFile(drop, 0, nullptr, 0) >= static_cast<UINT>(CHAT_PATH_SIZE)) {
-        // 3.
         AfxMessageBox(kFileNameTooLongText);
     } else {
-        // 4.
         char path[CHAT_PATH_SIZE] = {};
         DragQueryFile(drop, 0, path, sizeof path);
         CSendFileDlg dialog;
@@ -1080,7 +1076,6 @@ void CChatDlg::OnDropFiles(HDROP drop) {
             if (m_state->m_protocol != nullptr) m_state->m_protocol->SendRaw(request.c_str());
         }
     }
-    // 5.
     DragFinish(drop);
 }
 
@@ -1547,7 +1542,7 @@ void CChatDlg::StoreDownloadedFile(const char* path, const char* url) {
         m_avatarCache->StoreDownload(path, url);
     else
         m_avatarCache->SetLastDownload(path, url);
-    // any download ends a wait, not only the awaited one
+    // whichever download arrives ends the wait, even one nobody waited for
     m_waitingForUrl = 0;
     m_state->m_urlFetchTimedOut = 0;
 }

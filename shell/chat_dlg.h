@@ -1,6 +1,6 @@
 #pragma once
-// The main chat window: a modeless child dialog on template 129 inside the plug-in window. It owns
-// the connection socket, both protocol objects and every view of the chat, reads the display
+// The main chat window: a modeless child dialog (template 129) within the plug-in window. The
+// connection socket, both protocol objects and all the chat's views are its members; it reads the display
 // settings, lays its children out whenever the window changes size, draws the picture-button band
 // with a status text, runs the splitter between the display and the input line, and drives the
 // file-transfer engine from its timer.
@@ -37,7 +37,7 @@ inline constexpr std::size_t CHAT_MAX_KEPT_BYTES = 4u << 20;
 inline constexpr char CHAT_DROPPED_ITEM_LINE[] =
     "\r\n...the server sent an item that did not end: more than 4 MB of it were dropped\r\n";
 
-/// The chat window's timer: the module's instance handle plus 1.
+/// The chat window's timer id: one more than the module's instance handle.
 inline const UINT_PTR CHAT_TIMER_ID = reinterpret_cast<UINT_PTR>(AfxGetInstanceHandle()) + 1;
 
 class CChatDlg : public CDialog {
@@ -60,17 +60,17 @@ public:
     virtual void OpenChatFile(const char* path);
     /// A finished download: the file at path fetched for url. It ends any download wait.
     virtual void StoreDownloadedFile(const char* path, const char* url);
-    /// Places every child in the plug-in window's client rectangle (ChatState::m_clientRect).
+    /// Lays every child out inside the plug-in window's client area (ChatState::m_clientRect).
     virtual void Relayout();
     /// Shows a status text at the right of the band; while a transfer runs only a forced one.
     virtual void ShowStatusText(const char* text, int force);
 
-    /// 1 when the window with the keyboard focus is the input line.
+    /// 1 when the keyboard focus is in the input line.
     int IsInputFocused() const;
     /// Creates every level of a directory path, ignoring errors; returns 1.
     static int CreateDirectoryPath(const char* path);
 
-    /// Disconnects when connected, cancels a connect in progress, else connects and logs in.
+    /// Connected: disconnects; connecting: cancels; otherwise connects and logs in.
     void ToggleConnection();
     /// Asks the browser for url as a download; with wait nonzero waits for it, pumping messages, at
     /// most the given seconds. 1 when the download arrived during the call, else 0.

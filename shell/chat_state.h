@@ -1,5 +1,5 @@
 #pragma once
-// The one global record of the chat: connection settings from the chat document, display switches
+// The chat's single global record: connection settings taken from the chat document, display switches
 // from the registry, flags the server sets, pending operations and pointers to the chat window,
 // the socket, the protocol objects and the views. Everything reaches it through GetChatState.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The per-instance record hung on the browser instance's plug-in data word.
+// The record of one plug-in instance, kept in the data word the browser gives each instance.
 
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 class CPluginWnd;
 
 struct PluginInstance {
-    /// The plug-in window; NULL until the first window arrives and again after it is destroyed.
+    /// The plug-in window; NULL before the browser first hands one over and once it is gone.
     CPluginWnd* window = nullptr;
     /// The embedding mode given to NPP_New; kept, never read.
     std::uint16_t mode = 0;

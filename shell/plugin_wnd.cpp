@@ -32,7 +32,7 @@ void CPluginWnd::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     KeepClientRect();
     if (m_chatDlg == nullptr) return;
-    // the chat window's own size handler lays out again after the move
+    // after the move the chat window's size handler lays the children out once more
     m_chatDlg->Relayout();
     m_chatDlg->MoveWindow(0, 0, cx, cy, TRUE);
 }

@@ -25,7 +25,7 @@ void ShowBox(const char* text) {
     MessageBox(nullptr, text, kTitle, kBoxType);
 }
 
-/// Shows the progress bar with the range of the chunk count's low 16 bits.
+/// Shows the progress bar, its range the low 16 bits of the chunk count.
 void ShowProgress(CChatDlg* chatDlg, std::uint32_t chunks) {
     chatDlg->m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<int>(chunks & kRangeMask)));
     chatDlg->m_progress.ShowWindow(SW_SHOW);

@@ -1,8 +1,8 @@
 #pragma once
 // The avatar cache: turns a picture's URL text into a decoded bitmap with its palette. Decoded
 // pictures are kept in a short list in memory; with the disk cache on, downloaded files are also
-// copied into the cache directory and listed in its index file, so that a later run decodes them
-// from disk instead of fetching them again.
+// copied into the cache directory and recorded in its index, and a later session reads them
+// back from disk instead of downloading them once more.
 
 #include <cstddef>
 #include <cstdint>

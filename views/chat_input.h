@@ -1,5 +1,5 @@
 #pragma once
-// CChatInput: the one-line box below the chat display in which the user types. Enter hands the
+// CChatInput: the single-line box under the chat display where the user writes. Enter hands the
 // line to the current protocol; a small context menu offers the clipboard and inserting a link or
 // a sound tag.
 
@@ -12,8 +12,7 @@ inline constexpr int CHAT_FACE_NAME_SIZE = 256;
 
 class CChatInput : public CRichEditCtrl {
 public:
-    /// Commands of the context menu; the keyboard hook posts the last two to the box for Alt+R and
-    /// Alt+S.
+    /// Context menu commands; for Alt+R and Alt+S the keyboard hook posts the last two to the box.
     enum : UINT {
         ID_EDIT_COPY = 57634,
         ID_EDIT_CUT = 57635,

@@ -38,17 +38,15 @@ CEmotionListBox::CEmotionListBox() = default;
 CEmotionListBox::~CEmotionListBox() = default;
 
 void CEmotionListBox::Load() {
-    // 1.
     ResetContent();
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return;
-    // 2. The value is compared exactly: "no" is not "No".
+    // The value is compared exactly: "no" is not "No".
     if (app->GetProfileString(kSection, kLoadedEntry, kNo) == kNo) {
         app->WriteProfileString(kSection, kLoadedEntry, kYes);
         int number = 1;
         for (const char* text : kDefaults) WriteEntry(app, number++, text);
     }
-    // 3.
     for (int number = 1;; ++number) {
         const std::string text = ReadEntry(app, number);
         if (text.empty()) break;

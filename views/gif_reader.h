@@ -1,6 +1,6 @@
 #pragma once
 // CGifReader: reads a GIF picture (GIF87a or GIF89a, the last image of the file) into an 8-bit
-// bottom-up device-independent bitmap section with a 256-entry palette. Any input is safe: a damaged,
+// bottom-up DIB section with a palette of 256 entries. Any input is safe: a damaged,
 // truncated or oversized file leaves the reader without a bitmap and with an error text.
 
 #include <cstddef>
@@ -14,7 +14,7 @@
 /// Decoder results of ReadGif and DecodeGifLzw.
 enum : int {
     GIFERR_NONE = 0,
-    /// End of file where the LZW minimum code size was expected.
+    /// The file ended before the LZW minimum code size.
     GIFERR_NO_CODE_SIZE = 1,
     /// A colour table shorter than announced.
     GIFERR_COLOR_TABLE = 2,
@@ -22,7 +22,7 @@ enum : int {
     GIFERR_DATA_ENDED = 3,
     /// A code greater than the next free code.
     GIFERR_BAD_CODE = 4,
-    /// The code being defined arrived without a previous code.
+    /// A code that needs a previous code came first.
     GIFERR_BAD_FIRST_CODE = 5,
     /// The pixel buffer or the line buffer could not be had, or the picture is larger than
     /// GIF_MAX_PIXEL_BYTES.
@@ -43,7 +43,7 @@ inline constexpr long long GIF_MAX_PIXEL_BYTES = 64LL * 1024 * 1024;
 struct GifImage {
     int width = 0;
     int height = 0;
-    /// The colour table holds 2 to the power of this entries.
+    /// Bits per colour index: the table has 1 << colorBits entries.
     int colorBits = 0;
     /// The image descriptor's packed byte (GIF_INTERLACED).
     BYTE flags = 0;
@@ -69,7 +69,7 @@ struct GifDecodeState {
 /// Reads the stream from its start and decodes its images in turn into state's pixel buffer; the
 /// last image decoded is the picture. Returns a decoder result.
 int ReadGif(FILE* file, GifImage* image, GifDecodeState* state);
-/// Decodes one image's data sub-blocks into the pixel buffer. Returns a decoder result.
+/// Decompresses the data sub-blocks of one image into the pixel buffer; returns a decoder result.
 int DecodeGifLzw(FILE* file, int minCodeSize, GifImage* image, GifDecodeState* state);
 /// Replaces the pixel buffer by a zero-filled one of stride times height bytes, stride being the
 /// width rounded up to a multiple of 4; GIFERR_NO_MEMORY when it cannot be had or is too large.

@@ -1,8 +1,8 @@
 #pragma once
 // CPGEdit: the chat display. A thin class over the styled-text control (window class "paige"): it
-// appends styled text, links and avatar pictures at the end of the text, keeps the newest text in
-// view unless the user has scrolled back, and can sound the monitor chime when text arrives while
-// the user looks at another window.
+// adds styled text, links and avatar pictures after what is shown, follows the newest line unless
+// the user has scrolled back to read, and can sound the monitor chime when text arrives while
+// another window is in front.
 //
 // The records' 32-bit pointer fields carry keys of StcKeyFromPointer (platform/text/styled_text_api.h):
 // the user value of an item is the key of its node, the owner window the key of the display's
@@ -46,8 +46,8 @@ public:
     void AppendRule();
     /// Inserts a link item showing text, underlined in teal, at the end.
     void InsertLink(const char* text, const char* url);
-    /// Inserts the bitmap as a picture item at the end; takes over (deletes) the palette, when one
-    /// is given. The bitmap stays the caller's.
+    /// Adds the bitmap after the text as a picture item. A palette given along is now the display's
+    /// to delete; the bitmap remains the caller's.
     void InsertAvatar(HBITMAP bitmap, CPalette* palette, const char* name);
 
     void SetDefaultBold(BOOL on);
@@ -55,10 +55,10 @@ public:
     void SetDefaultUnderline(BOOL on);
     void SetDefaultColor(COLORREF color);
 
-    /// While the caret-to-end flag is set: moves the insertion point to the end and clears the flag.
+    /// When the caret-to-end flag is on: puts the caret after the last character and turns it off.
     void EnsureCaretAtEnd();
-    /// Unless the scroll lock is set, brings the insertion point into view; then updates the scroll
-    /// bars and repaints.
+    /// Scrolls the caret into view (not while scrolling is locked); then refreshes the scroll bars
+    /// and paints.
     void ScrollToEnd();
     /// The client height plus the vertical scroll position reaches the document height.
     BOOL IsScrolledToEnd();
@@ -164,7 +164,7 @@ public:
 private:
     /// The name of the user whose picture is at the point, unless it is nobody's or the own one.
     bool OtherUserAt(CPoint point, std::string* name, StcItemRecord* record);
-    /// Makes the named user the user list's only selected and current row.
+    /// Selects the named user in the user list, alone, and makes that row current.
     void SelectUserInList(const std::string& name);
     void ShowDisplayMenu(CPoint screenPoint);
     void ShowUserMenu(const std::string& name, CPoint screenPoint);

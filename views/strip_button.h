@@ -1,7 +1,7 @@
 #pragma once
 // CStripButton: a picture button of the chat window's band. It draws itself from three strips
 // shared by all buttons (normal, pressed, hot), copying its own cells out of each, lights up while
-// the pointer is over it and passes its mouse messages on to the chat window's tooltip control.
+// the pointer is over it and relays its mouse messages to the chat window's tooltips.
 
 #include "platform/controls/button.h"
 
@@ -18,7 +18,7 @@ public:
     /// focus change hot.
     void DrawItem(DRAWITEMSTRUCT* drawItem) override;
 
-    /// Draw the button's cells of one strip into its window at once.
+    /// Copy this button's cells of one strip straight into its window.
     void DrawNormal();
     void DrawHot();
     void DrawPressed();
@@ -32,14 +32,14 @@ public:
     /// The size of the copied area.
     int m_width = 0;
     int m_height = 0;
-    /// The left mouse button went down on this button and has not come up.
+    /// Set from a left press on this button until the release.
     int m_pressed = 0;
 
     /// The strips, 336 x 24: created, loaded and deleted by the chat window.
     static CBitmap* s_normalStrip;
     static CBitmap* s_pressedStrip;
     static CBitmap* s_hotStrip;
-    /// The button the pointer was last seen over, or NULL.
+    /// The button under the pointer at the last look, or NULL.
     static CStripButton* s_pHotButton;
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 // Reads one markup tag of a ticker message at a time, from "<" to ">", classifies it by its prefix
-// and splits its NAME=VALUE attributes into a small record. One tokenizer may read several tags:
+// and keeps its NAME=VALUE attributes in a small record. The same tokenizer can go on to more tags:
 // their attributes accumulate until Clear, and a lookup answers with the first one added.
 
 #include <array>

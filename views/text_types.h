@@ -4,7 +4,7 @@
 
 #include "platform/wnd/win_types.h"
 
-/// Default colour and style: plain chat text and status lines.
+/// Plain chat text and status lines: the default colour and style.
 inline constexpr DWORD TEXT_NORMAL = 1;
 /// Bold.
 inline constexpr DWORD TEXT_PERSONAL = 2;

@@ -1,6 +1,6 @@
 #pragma once
-// The ticker: a one-line strip in the chat window's band in which short messages scroll from right
-// to left one after another. Each message is rendered once into an off-screen bitmap (its text, or
+// The ticker: a single-line strip in the chat window's band where short messages glide leftwards,
+// one after the other. A message is drawn once into an off-screen bitmap (its text, or
 // a picture from the avatar cache) and then moved a few pixels a tick. A message may carry a link,
 // opened by a click on the strip, and a pause at the centre. When the last message has gone the
 // list is emptied and the server is asked for new ones.
@@ -23,7 +23,7 @@ enum : int {
     TICKER_PREPARE = 1,  ///< parse and render the current message
     TICKER_SCROLL = 2,   ///< move the rendered message one step
     TICKER_NEXT = 3,     ///< go to the next message
-    TICKER_FINISH = 4,   ///< stop, empty the list, ask the server for new messages
+    TICKER_FINISH = 4,   ///< stop, drop the messages, ask the server for more
     TICKER_IDLE = 5,     ///< nothing; the timer is not running
 };
 

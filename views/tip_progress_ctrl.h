@@ -1,6 +1,6 @@
 #pragma once
-// CTipProgressCtrl: the file-transfer progress bar. It passes its mouse messages on to the chat
-// window's tooltip control, which shows the transfer text the chat window supplies.
+// CTipProgressCtrl: the file-transfer progress bar. Its mouse messages are relayed to the chat
+// window's tooltips, which show the transfer text that the chat window provides.
 
 #include "platform/controls/progress_ctrl.h"
 

@@ -206,14 +206,12 @@ void CUserListBox::DrawItem(DRAWITEMSTRUCT* drawItem) {
     std::string name;
     GetText(row, name);
 
-    // 1.
     TEXTMETRIC metrics{};
     dc->GetTextMetrics(&metrics);
     const int height = rowRect.Height();
     const int textTop = rowRect.top + height / 2 - metrics.tmHeight / 2;
     const int iconTop = rowRect.top + height / 2 - kIconHalfHeight;
 
-    // 2.
     COLORREF textColour = GetSysColor(COLOR_WINDOWTEXT);
     if (selected) {
         dc->FillSolidRect(&rowRect, GetSysColor(COLOR_HIGHLIGHT));
@@ -223,14 +221,12 @@ void CUserListBox::DrawItem(DRAWITEMSTRUCT* drawItem) {
         if (flags & USERFLAG_IGNORED) textColour = kIgnoredColour;
     }
 
-    // 3.
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc->SetTextColor(textColour);
     dc->TextOut(rowRect.left + kTextLeft, textTop, name);
     dc->SetTextColor(oldColour);
     dc->SetBkMode(oldMode);
 
-    // 4.
     const int iconLeft = rowRect.left + kIconLeft;
     if (flags & USERFLAG_SELF)
         DrawTransparentBitmap(dc, &m_selfIcon, iconLeft, iconTop, kBlack);
@@ -239,7 +235,6 @@ void CUserListBox::DrawItem(DRAWITEMSTRUCT* drawItem) {
     else if (flags & USERFLAG_FOLLOWS_ME)
         DrawTransparentBitmap(dc, &m_followsMeIcon, iconLeft, iconTop, kWhite);
 
-    // 5.
     if (!(flags & USERFLAG_SELF) && (flags & USERFLAG_IGNORED)) {
         CPen pen(PS_SOLID, 1, kBlack);
         CPen* oldPen = dc->SelectObject(&pen);
@@ -249,7 +244,6 @@ void CUserListBox::DrawItem(DRAWITEMSTRUCT* drawItem) {
         dc->SelectObject(oldPen);
     }
 
-    // 6.
     if (drawItem->itemAction == ODA_DRAWENTIRE && (drawItem->itemState & ODS_FOCUS))
         dc->DrawFocusRect(&rowRect);
 }
@@ -318,21 +312,18 @@ void CUserListBox::BuildMenu(CMenu* menu) const {
     const char* who = name.c_str();
     char text[USER_LINE_SIZE];
 
-    // 1.
     if (several) {
         menu->AppendMenu(MF_STRING, ID_USER_PRIVATE_MESSAGE, "Send private message to selected...");
     } else {
         FormatBounded(text, sizeof text, "Send private message to %s...", who);
         menu->AppendMenu(GrayedWhen(noName), ID_USER_PRIVATE_MESSAGE, text);
     }
-    // 2.
     if (several) {
         menu->AppendMenu(MF_STRING | MF_GRAYED, ID_USER_WHOIS, "Who is this person...");
     } else {
         FormatBounded(text, sizeof text, "Who is %s...", who);
         menu->AppendMenu(GrayedWhen(noName), ID_USER_WHOIS, text);
     }
-    // 3.
     if (state->m_serverVersion[0] == '\0') {
         FormatBounded(text, sizeof text, "Send file to %s...", who);
         menu->AppendMenu(MF_STRING | MF_GRAYED, ID_USER_SEND_FILE, text);
@@ -342,7 +333,6 @@ void CUserListBox::BuildMenu(CMenu* menu) const {
         FormatBounded(text, sizeof text, "Send file to %s...", who);
         menu->AppendMenu(GrayedWhen(noName || !IsFileTransferReady()), ID_USER_SEND_FILE, text);
     }
-    // 4.
     if (state->m_protocolType == PROTOCOL_ROOM) {
         if (several) {
             menu->AppendMenu(MF_STRING | MF_GRAYED, ID_USER_FOLLOW, "Follow this person");
@@ -359,7 +349,6 @@ void CUserListBox::BuildMenu(CMenu* menu) const {
             menu->AppendMenu(GrayedWhen(noName), ID_USER_STOP_FOLLOWING, text);
         }
     }
-    // 5.
     const std::string emotion = CurrentEmotion();
     if (!emotion.empty()) {
         if (several) {
@@ -370,7 +359,6 @@ void CUserListBox::BuildMenu(CMenu* menu) const {
             menu->AppendMenu(GrayedWhen(selected == 0), ID_USER_EMOTION, text);
         }
     }
-    // 6.
     menu->AppendMenu(MF_SEPARATOR);
     // 7., 8.
     if (several) {

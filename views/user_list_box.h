@@ -2,8 +2,8 @@
 // The list of the people in the room. Each row is a user name with a set of flags that the
 // protocols keep (follows me, I follow, ignored, my own name), drawn as a small icon, a red
 // struck-through name or the own-name mark. A right press opens a menu built for the selection,
-// and the list's commands turn it into protocol requests; the chat window and the display route
-// their own user commands to the same handlers.
+// whose commands become protocol requests; user commands from the chat window and the display end
+// up in the same handlers.
 
 #include <string>
 

@@ -45,8 +45,8 @@ enum : UINT {
     STC_GET_TEXT_COLOR = 0x2609,
     /// lParam: LONG[2], filled with the selection's start and end.
     STC_GET_SELECTION = 0x2C00,
-    /// wParam: redraw; lParam: a text block (StcTextBlock). Inserted at the insertion point in the
-    /// current colour and style, replacing a selection.
+    /// wParam: redraw; lParam: a text block (StcTextBlock). The text goes where the caret is, takes
+    /// the colour and style in effect there and replaces what is selected.
     STC_INSERT_TEXT = 0x2C02,
     /// wParam: redraw. Selects the whole text.
     STC_SELECT_ALL = 0x2C08,
@@ -62,8 +62,8 @@ enum : UINT {
     /// wParam: the item number; lParam: StcItemRecord*, filled. Result: TRUE when the item exists
     /// (otherwise the record is zeroed).
     STC_GET_ITEM = 0x3003,
-    /// lParam: (y << 16) | (x & 0xFFFF) in client coordinates. Result: the number of the item under
-    /// the point, 0 for none.
+    /// lParam: (y << 16) | (x & 0xFFFF) in client coordinates. Result: which item lies under that
+    /// point (0: none).
     STC_ITEM_FROM_POINT = 0x3007,
     /// lParam: StcItemRecord*. Result: the number of the first item whose user tag and user value
     /// match the record's, 0 for none.
@@ -98,7 +98,7 @@ enum : WORD {
 
 /// Reasons of STCN_ITEM_EVENT.
 enum : WORD {
-    /// The mouse moves over an item with no button held.
+    /// The pointer passes over an item while no mouse button is down.
     STC_REASON_HOVER = 5,
     /// A mouse button is pressed in an item.
     STC_REASON_ITEM_PRESS = 8,
@@ -126,7 +126,7 @@ inline constexpr std::size_t STC_TEXT_BLOCK_OVERHEAD = 5;
 static_assert(offsetof(StcTextBlock, text) == 4);
 
 #pragma pack(push, 1)
-/// Item record of STC_INSERT_ITEM, STC_GET_ITEM and STC_FIND_ITEM (132 bytes). Fields marked
+/// The 132-byte item record that STC_FIND_ITEM, STC_GET_ITEM and STC_INSERT_ITEM use. Fields marked
 /// key hold a key of StcKeyFromPointer in place of a 32-bit pointer.
 struct StcItemRecord {
     WORD reserved0;
@@ -211,8 +211,8 @@ void StcLibraryShutdown();
 int StcLibraryStartupCount();
 /// The number of characters of the document; 0 for an unknown document.
 LONG StcTextLength(STCDOC document);
-/// Deletes the text and the embedded items of the range (clamped to the text); draw mode
-/// STC_DRAW_NOW repaints.
+/// Removes the range's characters and the items embedded among them (a range past the end stops at
+/// the end); with STC_DRAW_NOW the control repaints.
 void StcDeleteRange(STCDOC document, const StcRange* range, int drawMode);
 /// Scrolls a text position into view (-1: the insertion point); the three offsets are ignored.
 void StcScrollIntoView(STCDOC document, LONG position, int reserved1, int reserved2, int reserved3,

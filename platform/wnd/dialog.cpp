@@ -255,16 +255,16 @@ int CDialog::DoModal() {
         m_modal = false;
         return -1;
     }
-    // 1. modal to the owner's window, or to the whole application without one
+    // modal to the owner's window, or to the whole application without one
     const HWND self = m_hWnd;
     WidgetFromHwnd(self)->setWindowModality(m_pParentWnd ? Qt::WindowModal : Qt::ApplicationModal);
-    // 2. initialise, show and wait in a nested loop until EndDialog (or the window is gone)
+    // initialise, show and wait in a nested loop until EndDialog (or the window is gone)
     Initialise();
     if (!m_ended && ::IsWindow(self)) {
         ShowAndFocus();
         RunModalLoop([this, self] { return m_ended || !::IsWindow(self); });
     }
-    // 3. the window goes; the result stays
+    // the window goes; the result stays
     const int result = m_result;
     if (::IsWindow(self)) {
         ::ShowWindow(self, SW_HIDE);
@@ -281,7 +281,7 @@ void CDialog::EndDialog(int result) {
 }
 
 BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* parent) {
-    // 1. the dialog's box in pixels: a child at its place in the parent; a pop-up with an owner
+    // the dialog's box in pixels: a child at its place in the parent; a pop-up with an owner
     // centred over it (DS_CENTER) or at its place from the owner's corner; a pop-up without one
     // centred over the application's active window, which it then belongs to for the desktop
     m_baseUnits = BaseUnitsOf(dialogTemplate.fontName, dialogTemplate.fontSize);
@@ -303,7 +303,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* par
         return FALSE;
     if (openedOver) SetTransientParent(WidgetFromHwnd(m_hWnd), openedOver);
 
-    // 2. the template's font for the dialog and each of its controls
+    // the template's font for the dialog and each of its controls
     m_font.DeleteObject();
     m_font.CreatePointFont(
         (dialogTemplate.fontSize > 0 ? dialogTemplate.fontSize : 8) * kTenths,

@@ -53,7 +53,7 @@ int CFileDialog::DoModal() {
     QPointer<QWidget> over = OpenModalOver(&dialog, parent);
     dialog.setWindowTitle(m_openFileDialog ? QStringLiteral("Open") : QStringLiteral("Save As"));
 
-    // 1. open an existing file, or name one to save under (asking before replacing one)
+    // open an existing file, or name one to save under (asking before replacing one)
     if (m_openFileDialog) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -67,7 +67,7 @@ int CFileDialog::DoModal() {
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!m_fileName.empty()) dialog.selectFile(QStringFromAnsi(m_fileName.c_str()));
 
-    // 2. run it; the chosen path is kept for GetPathName
+    // run it; the chosen path is kept for GetPathName
     bool finished = false;
     QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
     dialog.show();

@@ -106,7 +106,7 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     // a box without an owner opens over the application's active window and belongs to it
     QPointer<QWidget> over = OpenModalOver(&box, parent);
 
-    // 1. the buttons of the set, in order; the default one by MB_DEFBUTTONn
+    // the buttons of the set, in order; the default one by MB_DEFBUTTONn
     const ButtonSet& set = FindButtonSet(type);
     std::vector<std::pair<QPushButton*, int>> buttons;
     for (const ButtonSpec& spec : set.buttons) {
@@ -116,7 +116,7 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     if (defaultIndex >= buttons.size()) defaultIndex = 0;
     box.setDefaultButton(buttons[defaultIndex].first);
 
-    // 2. Escape: the cancel button, OK alone, or nothing
+    // Escape: the cancel button, OK alone, or nothing
     box.m_buttonsOnly = set.escapeResult == 0;
     for (const auto& [button, result] : buttons) {
         if (result == set.escapeResult) box.setEscapeButton(button);
@@ -131,7 +131,7 @@ int RunBox(QWidget* parent, const char* text, const char* caption, UINT type) {
     // the keyboard goes back to the window the box was over
     GiveActivationBack(&box, over);
 
-    // 3. the result is the pressed button's id; a box closed another way gives the escape result
+    // the result is the pressed button's id; a box closed another way gives the escape result
     for (const auto& [button, result] : buttons) {
         if (box.clickedButton() == button) return result;
     }

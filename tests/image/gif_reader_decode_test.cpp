@@ -145,7 +145,8 @@ TEST(GifReaderDecode, PaletteRecordAndShortTables) {
 }
 
 TEST(GifReaderDecode, InterlacedRowsGoWhereTheirPassPutsThem) {
-    // Row r of the file's data holds the value r; the rows fill 0, 8, 4, 2, 6, 1, 3, 5, 7, 9.
+    // The file's r-th stored row is all r; the four passes store rows 0 and 8, then 4, then 2 and 6,
+    // then the odd rows.
     DecodedGif gif("good_7x10_interlaced.gif");
     ASSERT_TRUE(gif.reader.m_ok);
     const SectionPixels section = ReadSection(gif.reader.GetBitmap());

@@ -152,7 +152,7 @@ TEST_F(DialogModalTest, FailedValidationShowsItsBoxAndKeepsTheDialogOpen) {
     bool stillOpen = false;
     bool focusOnEdit = false;
     QString selected;
-    // 3. back in the dialog: it is still up, the edit has the focus and its text selected
+    // back in the dialog: it is still up, the edit has the focus and its text selected
     auto third = [&](QWidget* modal) {
         stillOpen = modal == WidgetFromHwnd(dialog.GetSafeHwnd());
         auto* edit = qobject_cast<QLineEdit*>(modal->focusWidget());
@@ -161,13 +161,13 @@ TEST_F(DialogModalTest, FailedValidationShowsItsBoxAndKeepsTheDialogOpen) {
         SetText(modal, kEdit, "short");
         Button(modal, IDOK)->click();
     };
-    // 2. the warning box: read it, press OK
+    // the warning box: read it, press OK
     auto second = [&](QWidget* box) {
         boxText = qobject_cast<QMessageBox*>(box)->text();
         AnswerNextModal(third, [] { return !IsBox(); });
         modal_test::FindButton(box, QStringLiteral("OK"))->click();
     };
-    // 1. a text longer than allowed, then OK
+    // a text longer than allowed, then OK
     AnswerNextModal([&](QWidget* modal) {
         SetText(modal, kEdit, "far too long");
         AnswerNextModal(second, IsBox);

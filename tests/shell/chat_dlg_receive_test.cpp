@@ -1,5 +1,5 @@
 // The receive loop: every received byte reaches the current protocol, what it leaves unfinished
-// goes in front of the next data as one buffer, and data that comes while a download is awaited,
+// is put before the next data in one buffer, and data that arrives during a download wait,
 // inside the loop or outside it, is read once the wait is over.
 #include <QTimer>
 #include <string>

@@ -11,6 +11,7 @@
 #include "shell/browser_services.h"
 #include "tests/protocol/irc_protocol_fixture.h"
 #include "tests/support/modal_answerer.h"
+#include "tests/support/param_name.h"
 #include "views/text_types.h"
 
 namespace {
@@ -117,7 +118,8 @@ TEST_P(IrcCommandTest, SendsTheLineOrShowsWhy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IrcCommandTest, ::testing::ValuesIn(kCommandCases));
+INSTANTIATE_TEST_SUITE_P(Table, IrcCommandTest, ::testing::ValuesIn(kCommandCases),
+                         testsupport::NumberedPrintedName());
 
 TEST_F(IrcProtocolTest, PlainTextWithoutAChannelOrTextIsDropped) {
     Connect();

@@ -10,6 +10,7 @@
 #include "res/irc_dialog_templates.h"
 #include "tests/protocol/irc_protocol_fixture.h"
 #include "tests/support/modal_answerer.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ TEST_P(IrcLineTest, ShowsWhatTheLineSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IrcLineTest, ::testing::ValuesIn(kLineCases));
+INSTANTIATE_TEST_SUITE_P(Table, IrcLineTest, ::testing::ValuesIn(kLineCases),
+                         testsupport::NumberedPrintedName());
 
 TEST_F(IrcProtocolTest, SystemLinesAreHiddenWhenSystemMessagesAreOff) {
     state->m_showSystemMessages = 0;

@@ -10,6 +10,7 @@
 #include "tests/shell/avatar_fixture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/param_name.h"
 #include "views/chat_input.h"
 #include "views/gif_reader.h"
 #include "views/tag_tokenizer.h"
@@ -142,7 +143,8 @@ const Markup kMarkups[] = {
     {"<a > <effect pause=3> Welcome to the zelto Plugin version 2.2. You are logged on to: 127.0.0.1 </a>",
      "  Welcome to the zelto Plugin version 2.2. You are logged on to: 127.0.0.1 ", "", "", "", 3},
 };
-INSTANTIATE_TEST_SUITE_P(Messages, TickerMarkup, ::testing::ValuesIn(kMarkups));
+INSTANTIATE_TEST_SUITE_P(Messages, TickerMarkup, ::testing::ValuesIn(kMarkups),
+                         testsupport::NumberedPrintedName());
 
 // A message's tags may carry more attributes than the tokenizer holds: the first ones count and the
 // rest are dropped.

@@ -1,7 +1,9 @@
 #pragma once
 // Names for the cases of a parameterised test, made from how the case prints (its PrintTo): the
-// letters and digits kept, a minus sign spelt out, every other run of characters one underscore. A case that
-// prints as "MB_OKCANCEL, Cancel" runs as ".../MB_OKCANCEL_Cancel", so ctest and failures read as names.
+// letters and digits kept, a minus sign spelt out, every other run of characters one underscore,
+// cut to kMaxPrintedName characters. A case that prints as "MB_OKCANCEL, Cancel" runs as
+// ".../MB_OKCANCEL_Cancel", so ctest and failures read as names. NumberedPrintedName puts the
+// case's index in front, for tables whose rows may print alike.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <string>
 
 namespace testsupport {
+
+inline constexpr std::size_t kMaxPrintedName = 60;
 
 struct PrintedName {
     template <class Param>
@@ -26,8 +30,16 @@ struct PrintedName {
                 name += '_';
             }
         }
+        if (name.size() > kMaxPrintedName) name.resize(kMaxPrintedName);
         while (!name.empty() && name.back() == '_') name.pop_back();
         return name.empty() ? std::to_string(info.index) : name;
+    }
+};
+
+struct NumberedPrintedName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return std::to_string(info.index) + "_" + PrintedName()(info);
     }
 };
 

@@ -176,7 +176,7 @@ HOSTENT* GetHostByName(const char* name) {
     }
     HostAnswer& answer = g_answer;
     answer = HostAnswer{};
-    std::strncpy(answer.name, name, kMaxNameLength);
+    CopyBounded(answer.name, sizeof(answer.name), name);
     int count = 0;
     for (const in_addr& address : addresses) {
         if (count == kMaxAddresses) break;

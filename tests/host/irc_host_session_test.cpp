@@ -11,10 +11,11 @@
 #include "tests/host/host_session.h"
 #include "tests/peers/irc_bot.h"
 #include "tests/peers/ngircd_server.h"
+#include "tests/support/event_wait.h"
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+using testsupport::kWaitMs;
 const QString kModule = QStringLiteral(ZELTO_BIN_DIR "/npzelto.so");
 
 TEST(IrcHostSession, TheScriptAnswersTheConnectDialogTalksAndOpensTheHelp) {

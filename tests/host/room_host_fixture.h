@@ -10,9 +10,10 @@
 
 #include "tests/host/host_session.h"
 #include "tests/peers/scripted_room_server.h"
+#include "tests/support/event_wait.h"
 
 inline const QString kChatModule = QStringLiteral(ZELTO_BIN_DIR "/npzelto.so");
-inline constexpr int kRoomHostWaitMs = 10000;
+inline constexpr int kRoomHostWaitMs = testsupport::kWaitMs;
 
 class RoomHostTest : public ::testing::Test {
 protected:

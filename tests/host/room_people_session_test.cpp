@@ -9,11 +9,12 @@
 
 #include "tests/host/host_session.h"
 #include "tests/peers/scripted_room_server.h"
+#include "tests/support/event_wait.h"
 
 namespace {
 
 const QString kChatModule = QStringLiteral(ZELTO_BIN_DIR "/npzelto.so");
-constexpr int kWaitMs = 10000;
+using testsupport::kWaitMs;
 
 class RoomPeopleSession : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "platform/internal/control_support.h"
 #include "platform/internal/owner_draw.h"
 #include "platform/internal/qt_handles.h"
+#include "platform/internal/qt_icon.h"
 #include "platform/internal/window_factory.h"
 
 using namespace control_support;
@@ -26,9 +27,39 @@ DWORD KindOf(DWORD style) {
     return style & BS_TYPEMASK;
 }
 
-/// Texts keep the caller's spelling ("&Send"); the widget shows the mnemonic as Qt does.
+/// The property that holds the icon handle of a BS_ICON button.
+constexpr char kIconProperty[] = "zeltoIcon";
+
+bool ShowsIcon(const QAbstractButton* button) {
+    return dynamic_cast<const QPushButton*>(button) && (StyleOf(button) & BS_ICON);
+}
+
+/// Texts keep the caller's spelling ("&Send"); the widget shows the mnemonic as Qt does. An icon
+/// button keeps its text as its accessible name, where readers of the widget find it.
 void SetButtonText(QAbstractButton* button, const std::string& text) {
+    if (ShowsIcon(button)) {
+        button->setAccessibleName(QStringFromAnsi(text.c_str()));
+        button->setText(QString());
+        return;
+    }
     button->setText(QStringFromAnsi(text.c_str()));
+}
+
+QString ButtonText(const QAbstractButton* button) {
+    return ShowsIcon(button) ? button->accessibleName() : button->text();
+}
+
+HICON IconOf(const QAbstractButton* button) {
+    return reinterpret_cast<HICON>(button->property(kIconProperty).value<quintptr>());
+}
+
+HICON SetIconOf(QAbstractButton* button, HICON icon) {
+    HICON previous = IconOf(button);
+    button->setProperty(kIconProperty, QVariant::fromValue(reinterpret_cast<quintptr>(icon)));
+    const QImage image = IconImage(icon);
+    button->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    if (!image.isNull()) button->setIconSize(image.size());
+    return previous;
 }
 
 /// Check boxes and radio buttons change their state themselves only with the automatic styles.
@@ -165,7 +196,11 @@ QWidget* CreateButtonWidget(const WindowCreateArgs& args) {
         return group;
     }
     QAbstractButton* button = MakeButton(args);
-    SetButtonText(button, args.text ? args.text : "");
+    // the style is read back from the record, which does not exist yet
+    if (KindOf(args.style) <= BS_DEFPUSHBUTTON && (args.style & BS_ICON))
+        button->setAccessibleName(QStringFromAnsi(args.text ? args.text : ""));
+    else
+        SetButtonText(button, args.text ? args.text : "");
     if (!(args.style & WS_TABSTOP) && KindOf(args.style) != BS_OWNERDRAW)
         button->setFocusPolicy(Qt::ClickFocus);
     QObject::connect(button, &QAbstractButton::clicked, button,
@@ -226,10 +261,18 @@ bool ButtonProc(QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, LRE
             *result = TRUE;
             return true;
         case WM_GETTEXT:
-            *result = CopyTextOut(AnsiFromQString(button->text()), wParam, lParam);
+            *result = CopyTextOut(AnsiFromQString(ButtonText(button)), wParam, lParam);
             return true;
         case WM_GETTEXTLENGTH:
-            *result = button->text().size();
+            *result = ButtonText(button).size();
+            return true;
+        case BM_SETIMAGE:
+            *result = wParam == IMAGE_ICON
+                          ? reinterpret_cast<LRESULT>(SetIconOf(button, reinterpret_cast<HICON>(lParam)))
+                          : 0;
+            return true;
+        case BM_GETIMAGE:
+            *result = wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(IconOf(button)) : 0;
             return true;
         case BM_GETCHECK:
             *result = CheckOf(button);
@@ -295,6 +338,14 @@ void CButton::SetCheck(int check) {
 
 UINT CButton::GetState() const {
     return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE));
+}
+
+HICON CButton::SetIcon(HICON icon) {
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CButton::GetIcon() const {
+    return reinterpret_cast<HICON>(const_cast<CButton*>(this)->SendMessage(BM_GETIMAGE, IMAGE_ICON));
 }
 
 void CButton::DrawItem(DRAWITEMSTRUCT* /*drawItem*/) {}

@@ -16,17 +16,21 @@ inline constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
 inline constexpr DWORD BS_OWNERDRAW = 0x000B;
 inline constexpr DWORD BS_TYPEMASK = 0x000F;
 inline constexpr DWORD BS_LEFTTEXT = 0x0020;
+inline constexpr DWORD BS_ICON = 0x0040;
 inline constexpr DWORD BS_MULTILINE = 0x2000;
 inline constexpr DWORD BS_NOTIFY = 0x4000;
 
 // Button messages beyond the check and state messages.
-enum : UINT { BM_SETSTYLE = 0x00F4 };
+enum : UINT { BM_SETSTYLE = 0x00F4, BM_GETIMAGE = 0x00F6, BM_SETIMAGE = 0x00F7 };
+/// The kind of picture BM_SETIMAGE and BM_GETIMAGE take (wParam).
+enum : WPARAM { IMAGE_BITMAP = 0, IMAGE_ICON = 1 };
 
 /// A button control ("BUTTON"). Clicks reach the parent as WM_COMMAND with BN_CLICKED. An
 /// owner-drawn button (BS_OWNERDRAW) paints nothing itself: the parent gets WM_DRAWITEM, which
 /// is reflected to the button's DrawItem, whenever it must be drawn: the whole button when it is
 /// painted (ODA_DRAWENTIRE), the pressed state when it changes (ODA_SELECT, ODS_SELECTED while
-/// held down), the focus when it changes (ODA_FOCUS).
+/// held down), the focus when it changes (ODA_FOCUS). A push button with BS_ICON shows its icon
+/// (SetIcon) centred instead of its text; the text is still its window text.
 class CButton : public CWnd {
 public:
     CButton() = default;
@@ -40,6 +44,10 @@ public:
     void SetCheck(int check);
     /// The check state and BST_PUSHED (0x0004) while the button is held down, BST_FOCUS (0x0008).
     UINT GetState() const;
+
+    /// Shows an icon (NULL: none); returns the icon shown before.
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const;
 
     /// Draws an owner-drawn button; the default draws nothing.
     virtual void DrawItem(DRAWITEMSTRUCT* drawItem);

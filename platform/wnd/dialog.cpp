@@ -244,9 +244,16 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     return ::IsWindow(m_hWnd);
 }
 
+BOOL CDialog::InitModalIndirect(const DialogTemplate* dialogTemplate, CWnd* parent) {
+    m_lpDialogTemplate = dialogTemplate;
+    if (parent) m_pParentWnd = parent;
+    return dialogTemplate != nullptr;
+}
+
 int CDialog::DoModal() {
     RegisterControlClasses();
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nIDTemplate);
+    const DialogTemplate* dialogTemplate =
+        m_lpDialogTemplate ? m_lpDialogTemplate : FindDialogTemplate(m_nIDTemplate);
     if (!dialogTemplate || m_hWnd) return -1;
     m_modal = true;
     m_ended = false;

@@ -52,6 +52,9 @@ public:
     /// Creates and runs the dialog modally; returns EndDialog's result, or -1 when the dialog
     /// could not be created.
     virtual int DoModal();
+    /// Makes DoModal build the dialog from a template that is not registered (it must outlive
+    /// the modal run) instead of the one registered under the dialog's id.
+    BOOL InitModalIndirect(const DialogTemplate* dialogTemplate, CWnd* parent = nullptr);
     /// Ends the dialog with a result: a modal loop returns it; a modeless dialog is hidden.
     void EndDialog(int result);
 
@@ -91,6 +94,8 @@ protected:
 
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
+    /// The template of InitModalIndirect, or NULL.
+    const DialogTemplate* m_lpDialogTemplate = nullptr;
 
 private:
     BOOL CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* parent);

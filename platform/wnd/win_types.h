@@ -25,6 +25,9 @@ using HWND = HWND__*;
 /// A cursor handle (see platform/resources.h).
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
+/// An icon handle (see platform/wnd/icon.h).
+struct HICON__;
+using HICON = HICON__*;
 /// The module instance handle; only its value is used (timer ids are derived from it).
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;

@@ -1,6 +1,7 @@
 #include "res/chat_resources.h"
 
 #include "res/irc_dialog_templates.h"
+#include "res/preferences_templates.h"
 #include "res/priv_msg_dlg_template.h"
 #include "res/resource_tables.h"
 #include "res/room_dialog_templates.h"
@@ -24,4 +25,5 @@ void RegisterChatResources() {
     RegisterSmallDialogTemplates();
     RegisterIrcDialogTemplates();
     RegisterRoomDialogTemplates();
+    RegisterPreferencesTemplates();
 }

@@ -128,6 +128,28 @@ public:
         m_limit = limit <= 0 ? kNoLimitMaximum : static_cast<int>(std::min<LPARAM>(limit, kMaxEditLimit));
     }
 
+    long Find(DWORD flags, FINDTEXTEX* find) const {
+        if (!find || !find->lpstrText || !*find->lpstrText) return -1;
+        const QString text = toPlainText();
+        const QString needle = QStringFromAnsi(find->lpstrText);
+        const Qt::CaseSensitivity sensitivity =
+            (flags & FR_MATCHCASE) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const qsizetype end =
+            find->chrg.cpMax < 0 ? text.size() : std::min<qsizetype>(find->chrg.cpMax, text.size());
+        for (qsizetype at = text.indexOf(needle, std::max<LONG>(find->chrg.cpMin, 0), sensitivity);
+             at >= 0 && at + needle.size() <= end; at = text.indexOf(needle, at + 1, sensitivity)) {
+            if ((flags & FR_WHOLEWORD) && !IsWordAt(text, at, needle.size())) continue;
+            find->chrgText = {static_cast<LONG>(at), static_cast<LONG>(at + needle.size())};
+            return static_cast<long>(at);
+        }
+        return -1;
+    }
+    static bool IsWordAt(const QString& text, qsizetype at, qsizetype length) {
+        const bool before = at == 0 || !text[at - 1].isLetterOrNumber();
+        const bool after = at + length >= text.size() || !text[at + length].isLetterOrNumber();
+        return before && after;
+    }
+
     std::string Text() const {
         std::string text = AnsiFromQString(toPlainText()), out;
         for (char ch : text) {
@@ -471,6 +493,9 @@ bool FormatMessage(RichEditWidget* edit, UINT message, WPARAM wParam, LPARAM lPa
         case EM_SETBKGNDCOLOR:
             *result = edit->SetBackground(wParam != 0, static_cast<COLORREF>(lParam));
             return true;
+        case EM_FINDTEXTEX:
+            *result = edit->Find(static_cast<DWORD>(wParam), reinterpret_cast<FINDTEXTEX*>(lParam));
+            return true;
         default:
             return false;
     }
@@ -550,6 +575,10 @@ long CRichEditCtrl::GetSelText(char* buffer, int size) const {
     if (!buffer || size <= 0) return 0;
     return static_cast<long>(
         CopyTextOut(GetSelText(), static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+long CRichEditCtrl::FindText(DWORD flags, FINDTEXTEX* find) const {
+    return static_cast<long>(Send(EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(find)));
 }
 
 long CRichEditCtrl::GetTextLength() const {

@@ -39,6 +39,16 @@ struct CHARRANGE {
     LONG cpMax = 0;
 };
 
+/// A search (EM_FINDTEXTEX): the range to search (cpMax -1: to the end), the text, and the
+/// range found.
+struct FINDTEXTEX {
+    CHARRANGE chrg;
+    const char* lpstrText = nullptr;
+    CHARRANGE chrgText;
+};
+// Search options.
+enum : DWORD { FR_DOWN = 0x00000001, FR_WHOLEWORD = 0x00000002, FR_MATCHCASE = 0x00000004 };
+
 // Character format masks and effects.
 enum : DWORD {
     CFM_BOLD = 0x00000001,
@@ -90,6 +100,7 @@ enum : UINT {
     EM_SETCHARFORMAT = WM_USER + 68,
     EM_SETEVENTMASK = WM_USER + 69,
     EM_SETPARAFORMAT = WM_USER + 71,
+    EM_FINDTEXTEX = WM_USER + 79,
 };
 
 /// The text limit of a rich edit that nobody limited.
@@ -137,6 +148,10 @@ public:
     BOOL SetSelectionCharFormat(CHARFORMAT& format);
     DWORD GetParaFormat(PARAFORMAT& format) const;
     BOOL SetParaFormat(PARAFORMAT& format);
+    /// Finds the text inside find->chrg (forwards; letter case ignored without FR_MATCHCASE,
+    /// whole words only with FR_WHOLEWORD): the position of the match, also set in
+    /// find->chrgText, or -1.
+    long FindText(DWORD flags, FINDTEXTEX* find) const;
     DWORD GetEventMask() const;
     DWORD SetEventMask(DWORD mask);
 

@@ -3,6 +3,7 @@
 #include "platform/wnd/dialog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
@@ -185,6 +186,19 @@ QPoint PopupOrigin(const QWidget* over, QPoint templatePlace, QSize size, bool c
     return origin;
 }
 
+/// A pop-up centred on the mouse pointer, kept on the pointer's screen.
+QPoint PointerOrigin(QSize size) {
+    const QPoint pointer = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QPoint origin = pointer - QPoint(size.width() / 2, size.height() / 2);
+    if (!screen) return origin;
+    const QRect desk = screen->availableGeometry();
+    origin.setX(std::max(desk.left(), std::min(origin.x(), desk.right() + 1 - size.width())));
+    origin.setY(std::max(desk.top(), std::min(origin.y(), desk.bottom() + 1 - size.height())));
+    return origin;
+}
+
 bool HasInitialList(const char* kind) {
     return SameClass(kind, "COMBOBOX") || SameClass(kind, "LISTBOX");
 }
@@ -302,8 +316,11 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, CWnd* par
         QWidget* owner =
             parent && parent->GetSafeHwnd() ? WidgetFromHwnd(parent->GetSafeHwnd())->window() : nullptr;
         if (!owner) openedOver = ActiveTopLevel();
-        origin = PopupOrigin(owner ? owner : openedOver, origin, QSize(width, height),
-                             !owner || (dialogTemplate.style & DS_CENTER));
+        if (dialogTemplate.style & DS_CENTERMOUSE)
+            origin = PointerOrigin(QSize(width, height));
+        else
+            origin = PopupOrigin(owner ? owner : openedOver, origin, QSize(width, height),
+                                 !owner || (dialogTemplate.style & DS_CENTER));
     }
     CRect rect(origin.x(), origin.y(), origin.x() + width, origin.y() + height);
     if (!CreateEx(dialogTemplate.exStyle, kDialogClass, dialogTemplate.caption, style, rect, parent, 0))

@@ -34,6 +34,7 @@ inline constexpr WORD DC_HASDEFID = 0x534B;
 /// pixels by the template font's base units (MapDialogRect); a COMBOBOX or LISTBOX item's text
 /// holds its initial list entries, one a line ("Yes\nNo\nAsk Me"). Once every control exists the
 /// dialog gets WM_INITDIALOG (OnInitDialog); TRUE from it puts the focus on the first tab stop.
+/// A pop-up is centred over its owner with DS_CENTER, on the mouse pointer with DS_CENTERMOUSE.
 ///
 /// In a top-level dialog Enter presses the default button (SetDefID, else the BS_DEFPUSHBUTTON,
 /// else IDOK) and Escape sends IDCANCEL, as does the close box; IDOK runs OnOK and IDCANCEL

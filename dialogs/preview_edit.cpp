@@ -76,18 +76,13 @@ void CPreviewEdit::ApplyElementFormat(DWORD elementId) {
     const DWORD style = prefs->m_elementStyle[index];
     CHARFORMAT format;
     GetSelectionCharFormat(format);
-    // no effects but the element's own, and its colour rather than the automatic one
+    // the face and size stay; no effects but the element's own (bold and underline are always
+    // set, so that one taken away goes), and its colour rather than the automatic one
     format.dwEffects = 0;
-    format.dwMask = CFM_COLOR;
+    format.dwMask |= CFM_COLOR | CFM_BOLD | CFM_UNDERLINE;
     prefs->GetElementColor(elementId, &format.crTextColor);
-    if (UserPrefs::IsBold(&style)) {
-        format.dwMask |= CFM_BOLD;
-        format.dwEffects |= CFE_BOLD;
-    }
-    if (UserPrefs::IsUnderline(&style)) {
-        format.dwMask |= CFM_UNDERLINE;
-        format.dwEffects |= CFE_UNDERLINE;
-    }
+    if (UserPrefs::IsBold(&style)) format.dwEffects |= CFE_BOLD;
+    if (UserPrefs::IsUnderline(&style)) format.dwEffects |= CFE_UNDERLINE;
     SetSelectionCharFormat(format);
 }
 

@@ -11,6 +11,7 @@
 
 #include "dialogs/buddy_dlg.h"
 #include "dialogs/emotions_dlg.h"
+#include "dialogs/user_prefs.h"
 #include "dialogs/who_is_dlg.h"
 #include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
@@ -855,7 +856,9 @@ bool CRoomProtocol::ShowServerError(const char* text) {
     return !alive.expired();
 }
 
-void CRoomProtocol::OnPreferenceTag(const char*, const char*) {}
+void CRoomProtocol::OnPreferenceTag(const char* tag, const char* value) {
+    ReadPreferenceTag(m_chatState, tag, value);
+}
 
 // ---- what the lines of a block do ----
 

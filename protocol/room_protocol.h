@@ -141,8 +141,8 @@ public:
     char** m_exits = nullptr;
     char** m_followers = nullptr;
 
-    /// The preference lines of a block ("userprefs" and the settings after it); they are ignored
-    /// until the preferences record is built.
+    /// The preference lines of a block: "userprefs" makes the preferences record unless one
+    /// exists, the settings after it go into that record (and are ignored while there is none).
     void OnPreferenceTag(const char* tag, const char* value);
 
 private:

@@ -11,10 +11,12 @@
 #include "dialogs/about_dlg.h"
 #include "dialogs/ask_dlg.h"
 #include "dialogs/buddy_dlg.h"
+#include "dialogs/config_dlg.h"
 #include "dialogs/emotions_dlg.h"
 #include "dialogs/go_to_user_dlg.h"
 #include "dialogs/open_url_dlg.h"
 #include "dialogs/send_file_dlg.h"
+#include "dialogs/user_prefs.h"
 #include "platform/app/bounded_copy.h"
 #include "platform/app/file_system.h"
 #include "platform/app/string_table.h"
@@ -47,6 +49,10 @@ namespace {
 // ---- settings ----
 
 constexpr char kCacheFolder[] = "/cache";
+constexpr char kPreferencesCaption[] = "zelto Preferences";
+
+/// The preferences sheet is open: it alone frees the record.
+bool g_preferencesShowing = false;
 constexpr char kYes[] = "Yes";
 constexpr char kNo[] = "No";
 constexpr char kShowNameListEntry[] = "Show Name List";
@@ -1031,6 +1037,28 @@ LRESULT CChatDlg::OnShowBuddies(WPARAM, LPARAM) {
     return 0;
 }
 
+LRESULT CChatDlg::OnShowPreferences(WPARAM, LPARAM) {
+    // A second preferences block while the sheet is up went into the record that sheet shows; the
+    // sheet that is open frees it when it closes.
+    if (m_state->m_userPrefs == nullptr || g_preferencesShowing) return 0;
+    g_preferencesShowing = true;
+    int result = IDCANCEL;
+    {
+        CConfigDlg sheet(m_state, kPreferencesCaption, this, 0);
+        result = sheet.DoModal();
+    }
+    // This window may have gone meanwhile: only the global record is touched.
+    ChatState* state = GetChatState();
+    if (UserPrefs* prefs = state->m_userPrefs) {
+        if (result == IDOK) prefs->SendChanges();
+        prefs->FreeLists();
+        delete prefs;
+        state->m_userPrefs = nullptr;
+    }
+    g_preferencesShowing = false;
+    return 0;
+}
+
 LRESULT CChatDlg::OnDisplayNotify(WPARAM wParam, LPARAM lParam) {
     if (wParam != static_cast<WPARAM>(IDC_DISPLAY)) return 0;
     return m_chatDisplay.OnItemEvent(static_cast<UINT>(wParam),
@@ -1366,6 +1394,8 @@ LRESULT CChatDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnShowEmotions(wParam, lParam);
         case WM_SHOW_BUDDIES:
             return OnShowBuddies(wParam, lParam);
+        case WM_SHOW_PREFERENCES:
+            return OnShowPreferences(wParam, lParam);
         case STCN_ITEM_EVENT:
             return OnDisplayNotify(wParam, lParam);
         default:

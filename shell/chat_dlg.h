@@ -85,6 +85,9 @@ public:
     LRESULT OnShowEmotions(WPARAM wParam, LPARAM lParam);
     /// WM_SHOW_BUDDIES: runs the buddy dialog the room protocol prepared, then deletes it.
     LRESULT OnShowBuddies(WPARAM wParam, LPARAM lParam);
+    /// WM_SHOW_PREFERENCES: runs the preferences sheet on the record the room protocol made,
+    /// sends the touched settings after OK, and frees the record in every case.
+    LRESULT OnShowPreferences(WPARAM wParam, LPARAM lParam);
     /// The display's item notification: passed to the display when it comes from the display.
     LRESULT OnDisplayNotify(WPARAM wParam, LPARAM lParam);
     /// One file dropped on the window is offered to a user of the room.

@@ -11,6 +11,7 @@
 
 #include "dialogs/buddy_dlg.h"
 #include "dialogs/emotions_dlg.h"
+#include "dialogs/user_prefs.h"
 #include "platform/app/bounded_copy.h"
 #include "platform/wnd/wnd.h"
 #include "res/chat_resources.h"
@@ -472,3 +473,32 @@ TEST_F(RoomBlockActionTest, RequestsOfTheInterface) {
 }
 
 }  // namespace
+
+// ---- preferences ----
+
+TEST_F(RoomBlockActionTest, PreferenceTagsFillTheRecordTheUserprefsTagMade) {
+    ASSERT_EQ(state->m_userPrefs, nullptr);
+    // before a record exists the settings are ignored
+    Feed(Block("<allowfollow> yes\n<description> lost\n"));
+    EXPECT_EQ(state->m_userPrefs, nullptr);
+    Feed(Block("<userprefs>\n<allowfollowers> yes\n<briefmode> off\n<username effect> bold\n"
+               "<username color> blue\n<say-message color> green\n<say-message effect> underline\n"
+               "<description> one\n<gender> female\n<email> me@example.org\n"));
+    UserPrefs* prefs = state->m_userPrefs;
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->m_allowFollow, 1);
+    EXPECT_EQ(prefs->m_briefMode, 0);
+    EXPECT_EQ(prefs->m_gender, 1);
+    EXPECT_STREQ(prefs->m_email, "me@example.org");
+    EXPECT_EQ(prefs->m_elementStyle[ELEMENT_INDEX_USERNAME], static_cast<DWORD>(COLORCODE_BLUE));
+    EXPECT_EQ(prefs->m_elementStyle[ELEMENT_INDEX_SAY], COLORCODE_GREEN | STYLE_UNDERLINE);
+    // a second block while the record exists goes into it: values overwritten, lines appended
+    Feed(Block("<userprefs>\n<briefmode> on\n<description> two\n"));
+    EXPECT_EQ(state->m_userPrefs, prefs);
+    EXPECT_EQ(prefs->m_briefMode, 1);
+    EXPECT_EQ(Entries(prefs->m_descriptionLines), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(prefs->m_changed, 0u);
+    prefs->FreeLists();
+    delete prefs;
+    state->m_userPrefs = nullptr;
+}

@@ -13,13 +13,16 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "host/dialog_driver.h"
+
 namespace {
 
 constexpr int kPollMs = 20;
 constexpr char kFileNameField[] = "fileNameEdit";  // the name field of Qt's own file dialog
 
-QString ButtonLabel(const QAbstractButton* button) {
-    return button->text().remove(QLatin1Char('&')).trimmed();
+// A picture button is known by its name.
+QString ButtonLabel(QAbstractButton* button) {
+    return CDialogDriver::ButtonName(button);
 }
 
 bool IsDialogWindow(const QWidget* widget) {

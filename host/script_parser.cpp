@@ -33,6 +33,10 @@ const Keyword kKeywords[] = {
     {"click", Kind::Click},
     {"rclick", Kind::RightClick},
     {"choose-menu", Kind::ChooseMenu},
+    {"tab", Kind::Tab},
+    {"choose", Kind::Choose},
+    {"set-field", Kind::SetField},
+    {"press", Kind::Press},
     {"pause", Kind::Pause},
     {"quit", Kind::Quit},
 };
@@ -153,7 +157,9 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
         case Kind::AnswerFields:
         case Kind::SaveText:
         case Kind::SaveGeometry:
-        case Kind::Screenshot: {
+        case Kind::Screenshot:
+        case Kind::Tab:
+        case Kind::Press: {
             const std::optional<QString> argument = SingleArgument(rest, error);
             if (!argument) return std::nullopt;
             step.m_text = *argument;
@@ -163,6 +169,10 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
         }
         case Kind::Key:
             if (!ParseKeys(rest, &step, error)) return std::nullopt;
+            return step;
+        case Kind::Choose:
+        case Kind::SetField:
+            if (!ParseIndexedText(keyword, rest, &step, error)) return std::nullopt;
             return step;
         case Kind::WaitText:
         case Kind::WaitDialog:
@@ -318,6 +328,26 @@ bool CScriptParser::ParseWaitText(const QString& keyword, const QString& rest, C
         return false;
     }
     step->m_text = text;
+    return true;
+}
+
+// choose N TEXT and set-field N TEXT: a number from 1, then a text argument (set-field's may be
+// empty when quoted: "").
+bool CScriptParser::ParseIndexedText(const QString& keyword, const QString& rest, CScriptStep* step,
+                                     QString* error) {
+    const qsizetype blank = rest.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    const QString first = blank < 0 ? rest : rest.left(blank);
+    const QString text = blank < 0 ? QString() : rest.mid(blank).trimmed();
+    bool ok = false;
+    const int index = first.toInt(&ok);
+    if (!ok || index < 1 || text.isEmpty()) {
+        *error = QStringLiteral("%1 wants a number from 1 and a text").arg(keyword);
+        return false;
+    }
+    const std::optional<QString> argument = SingleArgument(text, error);
+    if (!argument) return false;
+    step->m_number = static_cast<qulonglong>(index);
+    step->m_text = *argument;
     return true;
 }
 

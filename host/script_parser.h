@@ -26,5 +26,7 @@ private:
     static std::optional<QStringList> SplitWords(const QString& text, QString* error);
     static std::optional<QString> SingleArgument(const QString& rest, QString* error);
     static bool ParseWaitText(const QString& keyword, const QString& rest, CScriptStep* step, QString* error);
+    static bool ParseIndexedText(const QString& keyword, const QString& rest, CScriptStep* step,
+                                 QString* error);
     static bool ParseKeys(const QString& rest, CScriptStep* step, QString* error);
 };

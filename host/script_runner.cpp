@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <cstdio>
 
+#include "host/dialog_driver.h"
 #include "host/host_window.h"
 #include "host/key_input.h"
 #include "host/plugin_host.h"
@@ -139,6 +140,12 @@ void CScriptRunner::Run(const CScriptStep& step) {
             return;
         case Kind::ChooseMenu:
             RunChooseMenu(step);
+            return;
+        case Kind::Tab:
+        case Kind::Choose:
+        case Kind::SetField:
+        case Kind::Press:
+            RunDialogStep(step);
             return;
         case Kind::Pause:
             ScheduleNext(static_cast<int>(step.m_number));
@@ -419,6 +426,42 @@ QWidget* CScriptRunner::FindChatWindow() const {
 }
 
 // The dialogs are the visible top-level windows other than the host's own window.
+// The open dialog acts as the user would; the next step is scheduled first, as a button may open a
+// modal dialog whose loop only returns once later steps have answered it.
+void CScriptRunner::RunDialogStep(const CScriptStep& step) {
+    QWidget* dialog = TopDialog();
+    if (!dialog) {
+        Fail(step, QStringLiteral("no dialog is open"));
+        return;
+    }
+    ScheduleNext();
+    QString reason;
+    bool done = false;
+    switch (step.m_kind) {
+        case Kind::Tab:
+            done = CDialogDriver::SelectTab(dialog, step.m_text, &reason);
+            break;
+        case Kind::Choose:
+            done = CDialogDriver::ChooseEntry(dialog, static_cast<int>(step.m_number), step.m_text, &reason);
+            break;
+        case Kind::SetField:
+            done = CDialogDriver::SetField(dialog, static_cast<int>(step.m_number), step.m_text, &reason);
+            break;
+        default:
+            done = CDialogDriver::PressButton(dialog, step.m_text, &reason);
+            break;
+    }
+    if (!done) Fail(step, reason);
+}
+
+// The active modal dialog, else the dialog opened last.
+QWidget* CScriptRunner::TopDialog() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != &m_window && modal->isVisible()) return modal;
+    const QList<QWidget*> dialogs = OpenDialogs();
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
 QList<QWidget*> CScriptRunner::OpenDialogs() const {
     QList<QWidget*> dialogs;
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -51,6 +51,8 @@ private:
     void RunResize(const CScriptStep& step);
     void RunClick(const CScriptStep& step, Qt::MouseButton button);
     void RunChooseMenu(const CScriptStep& step);
+    void RunDialogStep(const CScriptStep& step);
+    QWidget* TopDialog() const;
     QWidget* FindChatWindow() const;
     QWidget* FindDisplay() const;
     QList<QWidget*> OpenDialogs() const;

@@ -27,6 +27,10 @@ struct CScriptStep {
         Click,         ///< click the left mouse button at a point of the host window
         RightClick,    ///< press and release the right mouse button at a point of the host window
         ChooseMenu,    ///< choose the item with the command id in the popup menu that is open
+        Tab,           ///< select a tab of the open dialog
+        Choose,        ///< pick an entry of a combo box of the open dialog
+        SetField,      ///< type a new text into a text field of the open dialog
+        Press,         ///< click a button of the open dialog
         Pause,         ///< run the event loop for a while
         Quit,          ///< end the script
     };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "platform/app/win_app.h"
 #include "platform/controls/button.h"
 #include "platform/wnd/data_exchange.h"
@@ -15,7 +16,6 @@
 #include "protocol/chat_socket.h"
 #include "res/preferences_templates.h"
 #include "shell/chat_state.h"
-#include "platform/app/bounded_copy.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "dialogs/color_pick_dlg.h"
 #include "dialogs/preview_edit.h"
 #include "dialogs/user_prefs.h"
+#include "platform/app/bounded_copy.h"
 #include "platform/app/win_app.h"
 #include "platform/controls/edit.h"
 #include "platform/gdi/brush.h"
@@ -15,7 +16,6 @@
 #include "platform/wnd/icon.h"
 #include "res/preferences_templates.h"
 #include "shell/chat_state.h"
-#include "platform/app/bounded_copy.h"
 
 namespace {
 

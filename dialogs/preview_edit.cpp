@@ -3,10 +3,10 @@
 #include <string>
 
 #include "dialogs/user_prefs.h"
+#include "platform/app/bounded_copy.h"
 #include "platform/app/string_table.h"
 #include "res/resource_ids.h"
 #include "shell/chat_state.h"
-#include "platform/app/bounded_copy.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/app/bounded_copy.h"
 #include "protocol/chat_protocol.h"
 #include "protocol/string_list.h"
 #include "shell/chat_state.h"
-#include "platform/app/bounded_copy.h"
 
 namespace {
 

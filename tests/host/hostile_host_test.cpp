@@ -37,10 +37,13 @@ long RunMeasured(const HostSession& session, const ScriptedRoomServer& server, c
     const QString peak = session.Path(QStringLiteral("peak.txt"));
     const QString document = session.WriteFile(
         QStringLiteral("room.chat"),
-        QStringLiteral("type zelto\nserver 127.0.0.1\nport %1\nroom lobby\nusername guest\n").arg(server.port()).toUtf8());
-    *result = session.Run({wrapper, peak, QStringLiteral(ZELTO_BIN_DIR "/zelto-host"), "--module", kChatModule,
-                           "--size", "640x400", "--script", session.WriteScript(lines), document},
-                          {}, QStringLiteral("python3"));
+        QStringLiteral("type zelto\nserver 127.0.0.1\nport %1\nroom lobby\nusername guest\n")
+            .arg(server.port())
+            .toUtf8());
+    *result =
+        session.Run({wrapper, peak, QStringLiteral(ZELTO_BIN_DIR "/zelto-host"), "--module", kChatModule,
+                     "--size", "640x400", "--script", session.WriteScript(lines), document},
+                    {}, QStringLiteral("python3"));
     QFile file(peak);
     if (!file.open(QIODevice::ReadOnly)) return -1;
     return file.readAll().trimmed().toLong();
@@ -69,7 +72,8 @@ TEST_F(HostileHost, EachCaseIsFollowedByTheNextLineWithinBoundedMemory) {
     HostResult result;
     const long peak = RunMeasured(m_session, m_server, lines, &result);
     ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString() << m_server.describeState().toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString()
+                                  << m_server.describeState().toStdString();
 
     // the same session without the hostile bytes
     HostSession idleSession;

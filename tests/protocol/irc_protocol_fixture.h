@@ -17,12 +17,11 @@
 #include "protocol/irc_protocol.h"
 #include "protocol/string_list.h"
 #include "res/chat_resources.h"
-#include "tests/peers/scripted_room_server.h"
-#include "tests/views/pg_edit_fixture.h"
+#include "tests/protocol/protocol_feed_fixture.h"
 #include "views/text_types.h"
 #include "views/user_list_box.h"
 
-inline constexpr int kIrcPeerWaitMs = 10000;
+inline constexpr int kIrcPeerWaitMs = testsupport::kWaitMs;
 
 // The display's colours of the text types.
 inline constexpr COLORREF kErrorColour = 0x0000FF;
@@ -31,7 +30,7 @@ inline constexpr COLORREF kSystemColour = 0x808080;
 inline constexpr COLORREF kListingColour = 0x008080;
 inline constexpr COLORREF kBlackColour = 0x000000;
 
-class IrcProtocolTest : public PGEditTest {
+class IrcProtocolTest : public ProtocolFeedTest {
 protected:
     void SetUp() override {
         PGEditTest::SetUp();
@@ -54,56 +53,12 @@ protected:
     void TearDown() override {
         client.reset();
         IrcDebugSwitch() = 0;
-        if (socket.m_connected) socket.CloseConnection();
         userList.DestroyWindow();
         *state = saved;
-        PGEditTest::TearDown();
+        ProtocolFeedTest::TearDown();
     }
 
-    /// Connects the chat socket to the recording server and makes it the chat state's socket.
-    void Connect() {
-        const std::string port = std::to_string(server.port());
-        ASSERT_EQ(socket.OpenConnection("127.0.0.1", port.c_str()), CHATSOCK_OK);
-        ASSERT_TRUE(server.waitForConnection(kIrcPeerWaitMs));
-        state->m_socket = &socket;
-    }
-
-    /// Everything the client sent before now: a marker line is sent after it and awaited, so what
-    /// came before the marker is all there is (no waiting for something not to arrive).
-    std::string Sent() {
-        static int serial = 0;
-        const std::string marker = "#marker " + std::to_string(++serial) + "\n";
-        EXPECT_EQ(socket.SendString(marker.c_str()), CHATSOCK_OK);
-        EXPECT_TRUE(server.waitForReceived(QByteArray::fromStdString(marker), kIrcPeerWaitMs));
-        const QByteArray all = server.received();
-        const qsizetype at = all.indexOf(QByteArray::fromStdString(marker));
-        const std::string before = all.left(at).toStdString();
-        const std::string fresh = before.substr(sentSoFar);
-        sentSoFar = static_cast<std::size_t>(at) + marker.size();
-        return fresh;
-    }
-
-    /// One call of ProcessIncoming over the kept tail and these bytes, as the receive loop makes
-    /// it. Returns the incomplete flag; the unconsumed bytes stay in tail.
-    int Feed(const std::string& bytes) {
-        std::vector<char> buffer(tail.begin(), tail.end());
-        buffer.insert(buffer.end(), bytes.begin(), bytes.end());
-        const int length = static_cast<int>(buffer.size());
-        buffer.push_back('\0');
-        buffer.push_back('\x7f');  // the spare byte, which must stay untouched
-        int incomplete = 0;
-        char* rest = client->ProcessIncoming(buffer.data(), length, &incomplete);
-        EXPECT_EQ(buffer[length + 1], '\x7f');
-        if (incomplete) {
-            EXPECT_GE(rest, buffer.data());
-            EXPECT_LE(rest, buffer.data() + length);
-            tail.assign(rest, buffer.data() + length);
-        } else {
-            EXPECT_EQ(rest, buffer.data() + length);
-            tail.clear();
-        }
-        return incomplete;
-    }
+    int Feed(const std::string& bytes) { return FeedTo(*client, bytes, true); }
 
     /// The client joins the channels as the server tells it: its own JOIN, the names, their end.
     void Join(const std::string& channel, const std::string& names = "") {
@@ -158,14 +113,9 @@ protected:
         return {};
     }
 
-    CWinApp app{"zelto Netscape Plugin"};
     ChatState saved;
     CUserListBox userList;
-    ScriptedRoomServer server;
-    CChatSocket socket;
     std::unique_ptr<CIrcProtocol> client;
-    std::string tail;
-    std::size_t sentSoFar = 0;
 };
 
 using Names = std::vector<std::string>;

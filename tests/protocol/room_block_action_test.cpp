@@ -481,9 +481,10 @@ TEST_F(RoomBlockActionTest, PreferenceTagsFillTheRecordTheUserprefsTagMade) {
     // before a record exists the settings are ignored
     Feed(Block("<allowfollow> yes\n<description> lost\n"));
     EXPECT_EQ(state->m_userPrefs, nullptr);
-    Feed(Block("<userprefs>\n<allowfollowers> yes\n<briefmode> off\n<username effect> bold\n"
-               "<username color> blue\n<say-message color> green\n<say-message effect> underline\n"
-               "<description> one\n<gender> female\n<email> me@example.org\n"));
+    Feed(
+        Block("<userprefs>\n<allowfollowers> yes\n<briefmode> off\n<username effect> bold\n"
+              "<username color> blue\n<say-message color> green\n<say-message effect> underline\n"
+              "<description> one\n<gender> female\n<email> me@example.org\n"));
     UserPrefs* prefs = state->m_userPrefs;
     ASSERT_NE(prefs, nullptr);
     EXPECT_EQ(prefs->m_allowFollow, 1);

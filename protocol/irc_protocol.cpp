@@ -553,29 +553,9 @@ std::string CIrcProtocol::BuildCommandLine(int code, const char* arguments) {
         case IRC_CMD_JOIN:
             return BuildJoinLine(arguments);
         case IRC_CMD_KICK:
-            arguments = NextWord(arguments, first);
-            if (first.empty()) {
-                ShowError("Please specify a channel name\n");
-                return {};
-            }
-            NextWord(arguments, second);
-            if (second.empty()) {
-                ShowError("Please specify a nickname to kick\n");
-                return {};
-            }
-            return Format("KICK %s %s\r\n", first.c_str(), second.c_str());
+            return BuildTwoWordLine("KICK", arguments, "Please specify a nickname to kick\n");
         case IRC_CMD_MODE:
-            arguments = NextWord(arguments, first);
-            if (first.empty()) {
-                ShowError("Please specify a channel name\n");
-                return {};
-            }
-            NextWord(arguments, second);
-            if (second.empty()) {
-                ShowError("Please specify a mode option\n");
-                return {};
-            }
-            return Format("MODE %s %s\r\n", first.c_str(), second.c_str());
+            return BuildTwoWordLine("MODE", arguments, "Please specify a mode option\n");
         case IRC_CMD_TOPIC:
             arguments = NextWord(arguments, first);
             if (first.empty()) {
@@ -633,6 +613,21 @@ std::string CIrcProtocol::BuildCommandLine(int code, const char* arguments) {
         default:
             return {};
     }
+}
+
+std::string CIrcProtocol::BuildTwoWordLine(const char* verb, const char* arguments, const char* secondHint) {
+    std::string channel, second;
+    arguments = NextWord(arguments, channel);
+    if (channel.empty()) {
+        ShowError("Please specify a channel name\n");
+        return {};
+    }
+    NextWord(arguments, second);
+    if (second.empty()) {
+        ShowError(secondHint);
+        return {};
+    }
+    return Format("%s %s %s\r\n", verb, channel.c_str(), second.c_str());
 }
 
 std::string CIrcProtocol::BuildJoinLine(const char* arguments) {

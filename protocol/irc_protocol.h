@@ -170,6 +170,8 @@ private:
     int LookUpCommand(const std::string& word) const;
     /// The line a command sends ("" for none); a missing argument shows its hint.
     std::string BuildCommandLine(int code, const char* arguments);
+    /// "VERB channel word": a missing channel or second word is told instead of sent.
+    std::string BuildTwoWordLine(const char* verb, const char* arguments, const char* secondHint);
     std::string BuildJoinLine(const char* arguments);
     std::string BuildPrivateMessage(const char* arguments);
     std::string BuildMeLine(const char* arguments);

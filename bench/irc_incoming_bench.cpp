@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/feed_in_pieces.h"
 #include "platform/app/bounded_copy.h"
 #include "protocol/irc_protocol.h"
 #include "shell/chat_state.h"
@@ -59,24 +60,7 @@ const std::string& Stream() {
 
 /// Hands the stream to the client in pieces, keeping the unconsumed tail like the receive loop.
 void FeedStream(CIrcProtocol& client) {
-    const std::string& stream = Stream();
-    std::vector<char> buffer;
-    std::string tail;
-    for (std::size_t at = 0; at < stream.size(); at += kPieceSize) {
-        const std::size_t count = std::min(stream.size() - at, static_cast<std::size_t>(kPieceSize));
-        buffer.assign(tail.begin(), tail.end());
-        buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                      stream.begin() + static_cast<std::ptrdiff_t>(at + count));
-        const int length = static_cast<int>(buffer.size());
-        buffer.push_back('\0');
-        buffer.push_back('\0');
-        int incomplete = 0;
-        char* rest = client.ProcessIncoming(buffer.data(), length, &incomplete);
-        if (incomplete)
-            tail.assign(rest, buffer.data() + length);
-        else
-            tail.clear();
-    }
+    FeedInPieces(client, Stream(), kPieceSize);
 }
 
 void IntoDiscardingDisplay(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/feed_in_pieces.h"
 #include "platform/wnd/win_types.h"
 #include "platform/wnd/wnd.h"
 #include "protocol/room_protocol.h"
@@ -69,24 +70,7 @@ const std::string& Stream() {
 
 /// Hands the stream to the engine in pieces, keeping the unconsumed tail like the receive loop.
 void FeedStream(CRoomProtocol& engine, int pieceSize) {
-    const std::string& stream = Stream();
-    std::vector<char> buffer;
-    std::string tail;
-    for (std::size_t at = 0; at < stream.size(); at += static_cast<std::size_t>(pieceSize)) {
-        const std::size_t count = std::min(stream.size() - at, static_cast<std::size_t>(pieceSize));
-        buffer.assign(tail.begin(), tail.end());
-        buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                      stream.begin() + static_cast<std::ptrdiff_t>(at + count));
-        const int length = static_cast<int>(buffer.size());
-        buffer.push_back('\0');
-        buffer.push_back('\0');
-        int incomplete = 0;
-        char* rest = engine.ProcessIncoming(buffer.data(), length, &incomplete);
-        if (incomplete)
-            tail.assign(rest, buffer.data() + length);
-        else
-            tail.clear();
-    }
+    FeedInPieces(engine, Stream(), static_cast<std::size_t>(pieceSize));
 }
 
 void PrepareState(CPGEdit* display) {
@@ -178,23 +162,7 @@ NPError DeliverAvatar(NPP, const char* url, const char* target) {
 
 /// Feeds the whole of one talk stream, in pieces like the receive loop.
 void FeedTalk(CRoomProtocol& engine, const std::string& stream) {
-    std::vector<char> buffer;
-    std::string tail;
-    for (std::size_t at = 0; at < stream.size(); at += kTalkPiece) {
-        const std::size_t count = std::min(stream.size() - at, static_cast<std::size_t>(kTalkPiece));
-        buffer.assign(tail.begin(), tail.end());
-        buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                      stream.begin() + static_cast<std::ptrdiff_t>(at + count));
-        const int length = static_cast<int>(buffer.size());
-        buffer.push_back('\0');
-        buffer.push_back('\0');
-        int incomplete = 0;
-        char* rest = engine.ProcessIncoming(buffer.data(), length, &incomplete);
-        if (incomplete)
-            tail.assign(rest, buffer.data() + length);
-        else
-            tail.clear();
-    }
+    FeedInPieces(engine, stream, kTalkPiece);
 }
 
 void TalkIntoDiscardingDisplay(benchmark::State& state, bool avatars) {

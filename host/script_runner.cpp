@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "host/dialog_driver.h"
+#include "host/display_text_watch.h"
 #include "host/host_window.h"
 #include "host/key_input.h"
 #include "host/plugin_host.h"
@@ -48,6 +49,8 @@ CScriptRunner::CScriptRunner(std::vector<CScriptStep> steps, CHostWindow& window
     : QObject(parent), m_steps(std::move(steps)), m_window(window), m_host(host), m_answerer(&window) {
     connect(&m_answerer, &CDialogAnswerer::failed, this, &CScriptRunner::Fail);
 }
+
+CScriptRunner::~CScriptRunner() = default;
 
 // The first step waits (boundedly) for the window to become active, as it would be under a user's
 // hands; a window system that never activates it still gets the script.
@@ -238,12 +241,15 @@ void CScriptRunner::RunCommand(const CScriptStep& step) {
     ScheduleNext();
 }
 
+// Each look reads only what the display gained since the last one (see CDisplayTextWatch), so a
+// long wait on a growing display costs time linear in what it shows.
 void CScriptRunner::RunWaitText(const CScriptStep& step) {
+    m_textWatch = std::make_unique<CDisplayTextWatch>(step.m_text);
     WaitFor(
         step, step.m_seconds,
-        [this, &step] {
+        [this] {
             QWidget* display = FindDisplay();
-            return display && DisplayText(display).contains(step.m_text);
+            return display && m_textWatch->Found(display);
         },
         [this] {
             QWidget* display = FindDisplay();

@@ -3,11 +3,13 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "host/dialog_answerer.h"
 #include "host/script_step.h"
 
+class CDisplayTextWatch;
 class CHostWindow;
 class CPluginHost;
 class QWidget;
@@ -21,6 +23,7 @@ class CScriptRunner : public QObject {
 public:
     CScriptRunner(std::vector<CScriptStep> steps, CHostWindow& window, CPluginHost& host,
                   QObject* parent = nullptr);
+    ~CScriptRunner() override;
 
     /// Starts with the first step once the event loop runs.
     void Start();
@@ -75,4 +78,6 @@ private:
     std::function<bool()> m_waitCondition;
     std::function<void()> m_waitThen;
     std::function<QString()> m_waitReason;
+    /// What the waiting wait-text has read of the display.
+    std::unique_ptr<CDisplayTextWatch> m_textWatch;
 };

@@ -445,6 +445,8 @@ void CRoomProtocol::FreeList(char** list) {
 // ---- the interface ----
 
 int CRoomProtocol::Login() {
+    // a block dropped on an earlier connection does not go on in this one
+    m_droppingBlock = false;
     CChatSocket* socket = m_chatState->m_socket;
     if (socket != nullptr)
         socket->SendBytes(reinterpret_cast<const char*>(kLoginOptions), sizeof kLoginOptions);
@@ -571,6 +573,10 @@ char* CRoomProtocol::ProcessIncoming(char* buffer, int length, int* incomplete) 
     m_dataEnd = end;
     ResetScans();
     CPGEdit* display = m_chatState->m_display;
+    if (m_droppingBlock) {
+        buffer = SkipDroppedBlock(buffer, end, incomplete);
+        if (*incomplete) return EndWalk(buffer);
+    }
     char* run = buffer;
     bool lineEnd = false;
     char* at = buffer;
@@ -669,10 +675,8 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
     if (!StartsWithWord(afterByte, end, kBeginMark)) return afterByte;
     char* const afterBegin = afterByte + std::strlen(kBeginMark);
     // Nothing is acted on before the end mark has arrived.
-    if (afterBegin == end || LacksEndMark(afterBegin, end)) {
-        *incomplete = 1;
-        return position;
-    }
+    if (afterBegin == end || LacksEndMark(afterBegin, end))
+        return KeepOrDropBlock(position, afterBegin, end, incomplete);
     DeferredMarks marks;
     int line = 0;
     char* at = NextBlockTag(afterBegin, end, scans.firstTag);
@@ -721,8 +725,53 @@ char* CRoomProtocol::ParseBlock(char* position, int* incomplete) {
         at = NextBlockTag(afterLine, end, first ? scans.secondTag : scans.tag);
         ++line;
     }
-    *incomplete = 1;
-    return position;
+    return KeepOrDropBlock(position, afterBegin, end, incomplete);
+}
+
+char* CRoomProtocol::KeepOrDropBlock(char* position, char* afterBegin, char* end, int* incomplete) {
+    if (static_cast<std::size_t>(end - position) <= CHAT_MAX_KEPT_BYTES) {
+        *incomplete = 1;
+        return position;
+    }
+    // Kept any longer, a block that does not end would hold memory without bound; shown as text,
+    // its lines would flood the display. It goes whole, and so do its lines still to come.
+    m_chatState->m_display->AppendText(CHAT_DROPPED_ITEM_LINE, TEXT_ERROR);
+    m_droppingBlock = true;
+    return SkipDroppedBlock(afterBegin, end, incomplete);
+}
+
+char* CRoomProtocol::SkipDroppedBlock(char* from, char* end, int* incomplete) {
+    *incomplete = 0;
+    char* at = from;
+    for (;;) {
+        char* const tagOpen =
+            static_cast<char*>(std::memchr(at, kTagOpen, static_cast<std::size_t>(end - at)));
+        if (tagOpen == nullptr) return end;
+        char* nameEnd = tagOpen + 1;
+        while (nameEnd < end && *nameEnd != kTagClose && !IsLineEnd(*nameEnd) && *nameEnd != kBlockByte)
+            ++nameEnd;
+        char* valueEnd = nameEnd;
+        while (valueEnd < end && !IsLineEnd(*valueEnd)) ++valueEnd;
+        // A line cut by the end of the data is judged when the rest of it has come.
+        if (valueEnd == end) {
+            *incomplete = 1;
+            return tagOpen;
+        }
+        // A line that is no tag line ends the block, as it would have ended a block read whole;
+        // the stream goes on from it.
+        if (*nameEnd != kTagClose) {
+            m_droppingBlock = false;
+            return tagOpen;
+        }
+        char tag[kBlockTextSize];
+        CopyBounded(tag, sizeof tag, tagOpen + 1, nameEnd);
+        at = valueEnd + 1;
+        if (strcasecmp(tag, kEndTag) == 0) {
+            m_droppingBlock = false;
+            while (at < end && IsLineEnd(*at)) ++at;
+            return at;
+        }
+    }
 }
 
 bool CRoomProtocol::LacksEndMark(const char* afterBegin, const char* end) {

@@ -230,6 +230,16 @@ private:
     bool LacksEndMark(const char* afterBegin, const char* end);
     /// The "<" of the next block line from a position, or NULL; first selects the first line's scan.
     char* NextBlockTag(char* from, const char* end, CForwardScan& scan);
+    /// A block without its end in the data: kept for the next read (incomplete, its start) while it
+    /// is within CHAT_MAX_KEPT_BYTES, else dropped with a line that says so, as SkipDroppedBlock.
+    char* KeepOrDropBlock(char* position, char* afterBegin, char* end, int* incomplete);
+    /// Passes over the lines of a dropped block up to its end line, or up to a line that is no tag
+    /// line (returned, to be read as ordinary stream); a line cut by the data's end is returned as
+    /// incomplete. Time linear in the data, nothing kept but a cut line.
+    char* SkipDroppedBlock(char* from, char* end, int* incomplete);
+
+    /// A dropped block's lines are still arriving: passed over until it ends.
+    bool m_droppingBlock = false;
 
     StreamScans m_scans;
     char* m_runBegin = nullptr;

@@ -1,6 +1,7 @@
 // A hostile room server against the real host process: streams that make every parser look far
-// ahead. After each, the server's next line is shown and the script's
-// next step runs, and the host's peak memory stays within a bound of what an idle session uses.
+// ahead, and a block that does not end within what the window keeps. After each, the server's next
+// line is shown and the script's next step runs, and the host's peak memory stays within a bound
+// of what an idle session uses.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr char kLoginEnd[] = "<end>\n";
 constexpr std::size_t kStreamBytes = 256u << 10;
+constexpr std::size_t kBlockBytes = 8u << 20;
 /// How much more than an idle session the host may hold at its peak.
 constexpr long kPeakBoundKiB = 100 * 1024;
 
@@ -60,6 +62,8 @@ TEST_F(HostileHost, EachCaseIsFollowedByTheNextLineWithinBoundedMemory) {
         Repeat("\x1b", kStreamBytes) + "\n",
         Repeat("<a href=x>", kStreamBytes) + "\n",
         Repeat("<x", kStreamBytes) + "\n",
+        // a block that outgrows what the window keeps before its end line comes
+        "\x01<begin>\n" + Repeat("<user> someone\n", kBlockBytes) + "<end>\n",
     };
     m_server.expect(kLoginEnd);
     QStringList lines;

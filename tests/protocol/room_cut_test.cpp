@@ -1,6 +1,7 @@
 // Data cut by the end of a read: an unfinished item waits with the incomplete flag and its first
 // byte returned, and the receive loop's next call, with the kept bytes in front, shows the same as
 // the whole data in one piece would have.
+#include "shell/chat_dlg.h"
 #include "tests/protocol/room_protocol_fixture.h"
 
 namespace {
@@ -138,6 +139,38 @@ TEST_F(RoomCutTest, OneByteAtATimeShowsWhatTheWholeDataShows) {
     for (char byte : kMixed) Feed(std::string(1, byte));
     EXPECT_EQ(tail, "");
     EXPECT_TRUE(Take() == whole) << Text().toStdString();
+}
+
+// A block that outgrows what the receive loop keeps is dropped, and its lines that come after are
+// passed over however the reads cut them: up to its end line, or up to a line that is no tag line,
+// where the stream goes on as usual.
+TEST_F(RoomCutTest, DroppedBlockEndsWhereverItsRestIsCut) {
+    std::string big = "\x01<begin>\n";
+    while (big.size() <= CHAT_MAX_KEPT_BYTES) big += "<user> someone\n";
+    big += "<use";
+    const std::string dropped =
+        "\n...the server sent an item that did not end: more than 4 MB of it were dropped\n";
+    const struct {
+        const char* name;
+        std::string rest;
+        std::string shown;
+    } cases[] = {
+        {"its end line", "r> more\n\x01x <user> a\r\n<END>\nafter <b>bold</b>\r\n", "after bold\n"},
+        {"a line that is no tag line", "r> more\n<user> a\n<broken\r\nafter\r\n", "<broken\nafter\n"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t cut = 0; cut <= c.rest.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.name) + ", cut at " + std::to_string(cut));
+            Restart();
+            ASSERT_EQ(Feed(big), 1);
+            EXPECT_EQ(tail, "<use") << "nothing but the cut line is kept";
+            Feed(c.rest.substr(0, cut));
+            EXPECT_EQ(Feed(c.rest.substr(cut)), 0);
+            EXPECT_EQ(tail, "");
+            EXPECT_EQ(Shown(), dropped + c.shown);
+            EXPECT_TRUE(display.m_userItems.empty());
+        }
+    }
 }
 
 }  // namespace

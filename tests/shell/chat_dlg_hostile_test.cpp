@@ -96,23 +96,29 @@ TEST_F(ChatWindowHostileServer, StreamsThatLookFarAheadAreReadAndTheNextLineShow
     EXPECT_TRUE(dlg()->m_chatSocket.m_connected);
 }
 
-// A block that never ends is kept only up to the bound: then that much of it goes with a line that
-// says so, the stream after it is read afresh, and the next line is shown.
-TEST_F(ChatWindowHostileServer, BlockThatNeverEndsIsDroppedAtTheBound) {
+// A block that does not end within the bound goes whole, with a line that says so, and so do its
+// lines still to come: up to its end line, after which the stream is read as usual (a block after
+// it is acted on), or up to a line that is no tag line, which is shown.
+TEST_F(ChatWindowHostileServer, BlockThatDoesNotEndWithinTheBoundIsDroppedWhole) {
+    const std::string lines = Repeat("<user> someone\n", 8 * kMiB);
     server.expect(kLoginEnd);
-    server.send(QByteArray::fromStdString("\x01<begin>\n" + Repeat("<user> someone\n", 8 * kMiB)));
-    server.send("marker shown\r\n");
+    server.send(QByteArray::fromStdString("\x01<begin>\n" + lines + "<end>\n"));
+    server.send("\x01<begin>\n<user> bob\n<end>\nmarker one\r\n");
+    server.send(QByteArray::fromStdString("\x01<begin>\n" + lines + "<broken tag\r\n"));
+    server.send("marker two\r\n");
     ASSERT_NO_FATAL_FAILURE(ConnectToServer());
     ASSERT_TRUE(testsupport::WaitUntil(
-        [&] { return DisplayText().find("marker shown\n") != std::string::npos; }, kStreamWaitMs))
+        [&] { return DisplayText().find("marker two\n") != std::string::npos; }, kStreamWaitMs))
         << server.describeState().toStdString();
     const std::string text = DisplayText();
-    const std::size_t dropped = text.find("...the server sent an item that did not end");
-    ASSERT_NE(dropped, std::string::npos) << text.substr(0, 300);
-    EXPECT_EQ(Count(text, "...the server sent an item that did not end"), 1u);
-    // what came after the dropped part is ordinary text
-    EXPECT_EQ(text.find("<user> someone\n"), text.find("<user> someone\n", dropped));
-    EXPECT_NE(text.find("<user> someone\n<user> someone\nmarker shown\n"), std::string::npos);
+    EXPECT_EQ(Count(text, "...the server sent an item that did not end"), 2u) << text.substr(0, 300);
+    EXPECT_EQ(text.find("someone"), std::string::npos) << "no line of a dropped block is shown";
+    EXPECT_EQ(text.find("<end>"), std::string::npos);
+    EXPECT_NE(text.find("marker one\n"), std::string::npos);
+    EXPECT_NE(text.find("<broken tag\nmarker two\n"), std::string::npos);
+    CUserListBox& names = dlg()->m_nameListBox;
+    EXPECT_NE(names.FindStringExact(-1, "bob"), LB_ERR);
+    EXPECT_EQ(names.FindStringExact(-1, "someone"), LB_ERR);
     EXPECT_EQ(dlg()->m_keptTail, nullptr);
     EXPECT_EQ(dlg()->m_keptLength, 0u);
 }

@@ -8,12 +8,6 @@
 
 namespace {
 
-QTextDocument* DocumentOf(QWidget* display) {
-    if (auto* edit = qobject_cast<QTextEdit*>(display)) return edit->document();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(display)) return plain->document();
-    return nullptr;
-}
-
 // The characters that toPlainText turns into others.
 void MapToPlain(QString& text) {
     for (QChar& c : text) {
@@ -34,6 +28,12 @@ void MapToPlain(QString& text) {
 }
 
 }  // namespace
+
+QTextDocument* CDisplayTextWatch::DocumentOf(QWidget* display) {
+    if (auto* edit = qobject_cast<QTextEdit*>(display)) return edit->document();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(display)) return plain->document();
+    return nullptr;
+}
 
 CDisplayTextWatch::CDisplayTextWatch(QString needle) : m_needle(std::move(needle)) {}
 

@@ -23,6 +23,9 @@ public:
     /// True when the display's text holds the needle.
     bool Found(QWidget* display);
 
+    /// The document of a text view, else NULL.
+    static QTextDocument* DocumentOf(QWidget* display);
+
     /// The document's plain text from a position to its end, as QTextDocument::toPlainText gives
     /// that part of it.
     static QString PlainTextFrom(const QTextDocument& document, int position);

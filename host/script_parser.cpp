@@ -26,6 +26,9 @@ const Keyword kKeywords[] = {
     {"wait-dialog", Kind::WaitDialog},
     {"wait-no-dialog", Kind::WaitNoDialog},
     {"wait-answered", Kind::WaitAnswered},
+    {"wait-lines", Kind::WaitLines},
+    {"tick-log", Kind::TickLog},
+    {"log-time", Kind::LogTime},
     {"save-geometry", Kind::SaveGeometry},
     {"save-text", Kind::SaveText},
     {"screenshot", Kind::Screenshot},
@@ -44,6 +47,9 @@ const Keyword kKeywords[] = {
 constexpr int kMaxWindowSide = 10000;
 constexpr qulonglong kMaxPauseMs = 600000;
 constexpr double kMaxWaitSeconds = 3600;
+constexpr qulonglong kDefaultTickMs = 10;
+constexpr qulonglong kMaxTickMs = 60000;
+constexpr qulonglong kMaxLines = 2147483647;
 constexpr QChar kQuote = u'"';
 constexpr QChar kEscape = u'\\';
 constexpr QChar kFieldSeparator = u'|';
@@ -235,6 +241,42 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
             step.m_seconds = *seconds;
             return step;
         }
+        case Kind::WaitLines: {
+            const std::optional<qulonglong> lines =
+                !words->isEmpty() && words->size() <= 2 ? ParseNumber(words->first()) : std::nullopt;
+            const std::optional<double> seconds =
+                words->size() == 2 ? ParseSeconds(words->at(1)) : std::optional<double>(kDefaultWaitSeconds);
+            if (!lines || *lines == 0 || *lines > kMaxLines || !seconds) {
+                *error = QStringLiteral("wait-lines wants a number of lines and at most a number of seconds");
+                return std::nullopt;
+            }
+            step.m_number = *lines;
+            step.m_seconds = *seconds;
+            return step;
+        }
+        case Kind::TickLog: {
+            const std::optional<qulonglong> ms =
+                words->size() == 2 ? ParseNumber(words->at(1)) : std::optional<qulonglong>(kDefaultTickMs);
+            if (words->isEmpty() || words->size() > 2 || words->first().isEmpty() || !ms || *ms == 0 ||
+                *ms > kMaxTickMs) {
+                *error = QStringLiteral("tick-log wants a file and at most a tick in milliseconds (1 to %1)")
+                             .arg(kMaxTickMs);
+                return std::nullopt;
+            }
+            step.m_text = words->first();
+            step.m_number = *ms;
+            return step;
+        }
+        case Kind::LogTime:
+            // the label is one word, so that each line of the file reads as two
+            if (words->size() != 2 || words->first().isEmpty() || words->at(1).isEmpty() ||
+                words->at(1).contains(QRegularExpression(QStringLiteral("\\s")))) {
+                *error = QStringLiteral("log-time wants a file and a label without blanks");
+                return std::nullopt;
+            }
+            step.m_text = words->first();
+            step.m_label = words->at(1);
+            return step;
         case Kind::Quit:
             if (!words->isEmpty()) {
                 *error = QStringLiteral("quit takes nothing");

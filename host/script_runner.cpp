@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
@@ -123,6 +124,15 @@ void CScriptRunner::Run(const CScriptStep& step) {
                                   : QStringLiteral("still open: %1").arg(DialogTitles());
                 });
             return;
+        case Kind::WaitLines:
+            RunWaitLines(step);
+            return;
+        case Kind::TickLog:
+            RunTickLog(step);
+            return;
+        case Kind::LogTime:
+            RunLogTime(step);
+            return;
         case Kind::SaveText:
             RunSaveText(step);
             return;
@@ -162,6 +172,7 @@ void CScriptRunner::Run(const CScriptStep& step) {
 void CScriptRunner::Fail(const CScriptStep& step, const QString& reason) {
     if (m_done) return;
     m_done = true;
+    m_tickLog.Tick();
     std::fprintf(stderr, "zelto-host: script line %d: %s: %s\n", step.m_line, qPrintable(step.m_source),
                  qPrintable(reason));
     emit finished(1);
@@ -174,6 +185,7 @@ void CScriptRunner::Finish() {
         return;
     }
     m_done = true;
+    m_tickLog.Tick();
     emit finished(0);
 }
 
@@ -257,6 +269,46 @@ void CScriptRunner::RunWaitText(const CScriptStep& step) {
             return QStringLiteral("the display ends with \"%1\"")
                 .arg(DisplayText(display).right(kTextExcerpt));
         });
+}
+
+void CScriptRunner::RunWaitLines(const CScriptStep& step) {
+    WaitFor(
+        step, step.m_seconds,
+        [this, &step] {
+            QWidget* display = FindDisplay();
+            return display && static_cast<qulonglong>(DisplayLines(display)) >= step.m_number;
+        },
+        [this] {
+            QWidget* display = FindDisplay();
+            if (!display) return QStringLiteral("no chat display");
+            return QStringLiteral("the display has %1 lines").arg(DisplayLines(display));
+        });
+}
+
+// The log goes on until the host ends; its last line is written when the script ends.
+void CScriptRunner::RunTickLog(const CScriptStep& step) {
+    // the display is looked for again only when it is gone or hidden, not at every tick
+    const bool started = m_tickLog.Start(step.m_text, static_cast<int>(step.m_number),
+                                         [this, display = QPointer<QWidget>()]() mutable {
+                                             if (!display || !display->isVisible()) display = FindDisplay();
+                                             return display ? DisplayLines(display) : 0;
+                                         });
+    if (!started) {
+        Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
+        return;
+    }
+    ScheduleNext();
+}
+
+void CScriptRunner::RunLogTime(const CScriptStep& step) {
+    QFile file(step.m_text);
+    const QByteArray line =
+        step.m_label.toUtf8() + ' ' + CTickLog::FormatSeconds(CTickLog::MonotonicSeconds()) + '\n';
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size()) {
+        Fail(step, QStringLiteral("cannot write %1").arg(step.m_text));
+        return;
+    }
+    ScheduleNext();
 }
 
 void CScriptRunner::RunSaveText(const CScriptStep& step) {
@@ -499,6 +551,11 @@ QWidget* CScriptRunner::FindDisplay() const {
         if (!found) found = widget;
     }
     return found;
+}
+
+int CScriptRunner::DisplayLines(QWidget* display) {
+    if (const QTextDocument* document = CDisplayTextWatch::DocumentOf(display)) return document->blockCount();
+    return static_cast<int>(DisplayText(display).count(QLatin1Char('\n'))) + 1;
 }
 
 QString CScriptRunner::DisplayText(QWidget* display) {

@@ -8,6 +8,7 @@
 
 #include "host/dialog_answerer.h"
 #include "host/script_step.h"
+#include "host/tick_log.h"
 
 class CDisplayTextWatch;
 class CHostWindow;
@@ -48,6 +49,9 @@ private:
     void RunKeys(const CScriptStep& step);
     void RunCommand(const CScriptStep& step);
     void RunWaitText(const CScriptStep& step);
+    void RunWaitLines(const CScriptStep& step);
+    void RunTickLog(const CScriptStep& step);
+    void RunLogTime(const CScriptStep& step);
     void RunSaveText(const CScriptStep& step);
     void RunSaveGeometry(const CScriptStep& step);
     void RunScreenshot(const CScriptStep& step);
@@ -62,6 +66,8 @@ private:
     QWidget* FindDialog(const QString& title) const;
     QString DialogTitles() const;
     static QString DisplayText(QWidget* display);
+    /// The display's lines: its paragraphs, counted without reading its text.
+    static int DisplayLines(QWidget* display);
 
     std::vector<CScriptStep> m_steps;
     size_t m_next = 0;
@@ -80,4 +86,5 @@ private:
     std::function<QString()> m_waitReason;
     /// What the waiting wait-text has read of the display.
     std::unique_ptr<CDisplayTextWatch> m_textWatch;
+    CTickLog m_tickLog;
 };

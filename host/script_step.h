@@ -20,6 +20,9 @@ struct CScriptStep {
         WaitDialog,    ///< wait until a dialog with the title is open
         WaitNoDialog,  ///< wait until no dialog is open
         WaitAnswered,  ///< wait until every armed answer has been used and its dialog has closed
+        WaitLines,     ///< wait until the chat display has at least a number of lines
+        TickLog,       ///< log the time and the display's line count at every tick of a host timer
+        LogTime,       ///< append a label and the monotonic time to a file
         SaveGeometry,  ///< write where the windows are (and the display's scroll position) to a file
         SaveText,      ///< write the chat display's text to a file
         Screenshot,    ///< write a picture of the host window
@@ -39,9 +42,10 @@ struct CScriptStep {
     int m_line = 0;            ///< line number in the script, from 1
     QString m_source;          ///< the line as written, for messages
     QString m_text;            ///< text, title, button, path or file argument
+    QString m_label;           ///< log-time label
     QStringList m_fields;      ///< answer-fields values
     QList<CKeyStroke> m_keys;  ///< type and key
-    qulonglong m_number = 0;   ///< command id, pause milliseconds
+    qulonglong m_number = 0;   ///< command id, pause or tick milliseconds, line count
     double m_seconds = 0;      ///< wait bound
     int m_width = 0;           ///< resize width, click x
     int m_height = 0;          ///< resize height, click y

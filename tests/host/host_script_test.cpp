@@ -1,6 +1,7 @@
 // The test driver: steps type, press keys, post commands, answer dialogs inside their modal loops,
 // wait for and save the display's text and grab the window; failing steps name their line.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <QFile>
 #include <QImage>
@@ -126,8 +127,81 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"AnswerNeverUsed", {"answer Yes", "quit"}, 1, "script line 1: answer Yes: no dialog came"},
         Failing{"UnknownStep", {"quit", "frobnicate now"}, 2, "steps.script:2: frobnicate now: unknown step"},
         Failing{"UnknownKey", {"key Enter Hyper+Q"}, 2, "unknown key 'Hyper+Q'"},
-        Failing{"BadResize", {"resize 0 10"}, 2, "resize wants a width and a height"}),
+        Failing{"BadResize", {"resize 0 10"}, 2, "resize wants a width and a height"},
+        Failing{"WaitLinesTimesOut",
+                {"wait-lines 100000 0.3"},
+                1,
+                "script line 1: wait-lines 100000 0.3: timed out: the display has"},
+        Failing{"WaitLinesWithoutCount", {"wait-lines 0"}, 2, "wait-lines wants a number of lines"},
+        Failing{"TickLogOfZeroMs", {"tick-log ticks.txt 0"}, 2, "tick-log wants a file and at most a tick"},
+        Failing{"TickLogUnwritable", {"tick-log /nonexistent/dir/ticks.txt"}, 1, "cannot write"},
+        Failing{"LogTimeWithoutLabel", {"log-time times.txt"}, 2, "log-time wants a file and a label"},
+        Failing{"LogTimeLabelWithABlank", {"log-time times.txt \"two words\""}, 2, "a label without blanks"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+double MonotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Lines of "WORD NUMBER", the first word taken as a number (ticks) or kept as text (times).
+QList<QStringList> ReadPairs(const QString& path) {
+    QFile file(path);
+    QList<QStringList> pairs;
+    if (!file.open(QIODevice::ReadOnly)) return pairs;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty()) pairs.append(QString::fromUtf8(line).split(QLatin1Char(' ')));
+    }
+    return pairs;
+}
+
+// The tick log and the logged times are read on this process's monotonic clock, so they can be set
+// beside what a test or benchmark measured itself; the ticks count the display's paragraphs.
+TEST_F(HostScript, LogsTicksAndTimesOnTheMonotonicClock) {
+    const QString ticks = m_session.Path(QStringLiteral("ticks.txt"));
+    const QString times = m_session.Path(QStringLiteral("times.txt"));
+    const QString saved = m_session.Path(QStringLiteral("display.txt"));
+    const double before = MonotonicNow();
+    const HostResult result =
+        Run({"tick-log " + ticks + " 5", "log-time " + times + " typed", "type one", "key Enter", "type two",
+             "key Enter", "wait-text \"> two\"", "wait-lines 2", "log-time " + times + " done",
+             "save-text " + saved, "quit"});
+    const double after = MonotonicNow();
+
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput.toStdString();
+    const QList<QStringList> logged = ReadPairs(times);
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged[0][0], "typed");
+    EXPECT_EQ(logged[1][0], "done");
+    const double typed = logged[0].value(1).toDouble();
+    const double done = logged[1].value(1).toDouble();
+    EXPECT_LE(before, typed);
+    EXPECT_LE(typed, done);
+    EXPECT_LE(done, after);
+
+    // one tick when the log starts and one when the script ends, at least
+    const QList<QStringList> ticked = ReadPairs(ticks);
+    ASSERT_GE(ticked.size(), 2);
+    double lastTime = before;
+    int lastCount = 0;
+    for (const QStringList& tick : ticked) {
+        ASSERT_EQ(tick.size(), 2);
+        const double time = tick[0].toDouble();
+        const int count = tick[1].toInt();
+        EXPECT_LE(lastTime, time);
+        EXPECT_LE(lastCount, count);
+        lastTime = time;
+        lastCount = count;
+    }
+    EXPECT_LE(ticked.first()[0].toDouble(), typed);
+    EXPECT_GE(lastTime, done);
+    EXPECT_LE(lastTime, after);
+    QFile text(saved);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lastCount, text.readAll().count('\n') + 1);
+}
 
 TEST_F(HostScript, AFailedScriptStillDestroysTheInstance) {
     const HostResult result = Run({"answer Maybe", "command 1", "wait-text \"command 1 done\""});

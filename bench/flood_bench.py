@@ -15,6 +15,7 @@ stack, with its own start and end times per 1,000 lines. Then it prints the goal
 measured. Times are time.monotonic() in this script and CLOCK_MONOTONIC in the host: one clock.
 
     bench/flood_bench.py [--build build] [--lines 10000,100000,300000] [--links none,repeated,different]
+                         [--repeat N]
 """
 import argparse
 import os
@@ -387,8 +388,29 @@ def verdict(value, goal, below=True):
     return "met" if (value <= goal if below else value >= goal) else "MISSED"
 
 
-def print_goals(results):
-    print("\ngoals (measured in this run):")
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    if not values:
+        return None
+    middle = len(values) // 2
+    return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+
+
+def median_result(runs):
+    """A case's runs as one: the median of each time, the worst of the losses and of the status."""
+    merged = dict(runs[0])
+    for key in ("total", "start_per_1000", "end_per_1000", "tick_gap", "typed_latency", "typed_at_line",
+                "peak_kib", "rss_per_line"):
+        if any(key in r for r in runs):
+            merged[key] = median(r.get(key) for r in runs)
+    merged["lost"] = max(r["lost"] for r in runs)
+    floors = [r["floor"] for r in runs if r.get("floor")]
+    merged["floor"] = {key: median(f[key] for f in floors) for key in floors[0]} if floors else None
+    return merged
+
+
+def print_goals(results, repeat):
+    print("\ngoals (measured in this run%s):" % (", the median of %d runs a case" % repeat if repeat > 1 else ""))
     by = {(r["lines"], r["links"]): r for r in results}
     for lines in sorted({r["lines"] for r in results}):
         none, different = by.get((lines, "none")), by.get((lines, "different"))
@@ -423,6 +445,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     parser.add_argument("--lines", default="10000,100000,300000")
     parser.add_argument("--links", default="none,repeated,different")
+    parser.add_argument("--repeat", type=int, default=1, help="runs of each case; the goals take their median")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, kill_children)
     signal.signal(signal.SIGINT, kill_children)
@@ -437,14 +460,17 @@ def main():
             "RSS MiB", "B/line", "floor s", "fl e/b", "ours"))
         for lines in (int(x) for x in args.lines.split(",")):
             for links in args.links.split(","):
-                with tempfile.TemporaryDirectory() as work:
-                    r = run_case(args.build, work, lines, links, base_lines)
-                    r["rss_per_line"] = (r["peak_kib"] - idle_kib) * 1024 / lines if r["peak_kib"] else None
-                    r["floor"] = run_floor(args.build, work, r.pop("runs"), lines)
-                r.pop("shown_text")
-                results.append(r)
-                print_row(r)
-        print_goals(results)
+                runs = []
+                for _ in range(max(args.repeat, 1)):
+                    with tempfile.TemporaryDirectory() as work:
+                        r = run_case(args.build, work, lines, links, base_lines)
+                        r["rss_per_line"] = (r["peak_kib"] - idle_kib) * 1024 / lines if r["peak_kib"] else None
+                        r["floor"] = run_floor(args.build, work, r.pop("runs"), lines)
+                    r.pop("shown_text")
+                    runs.append(r)
+                    print_row(r)
+                results.append(median_result(runs))
+        print_goals(results, args.repeat)
     finally:
         kill_children()
 

@@ -36,8 +36,11 @@ TICK_MS = 10
 TYPE_FROM_LINES = 100000
 ACCEPT_SECONDS = 60
 LOGIN_LIMIT = 1 << 20
-HOST_WAIT_SECONDS = 3600  # the host script's own bound (its longest)
-HOST_KILL_SECONDS = HOST_WAIT_SECONDS + 120
+# The host's waits: a minute and 5 ms a line (25 minutes for 300,000 lines), within its longest wait.
+HOST_WAIT_BASE_SECONDS = 60
+HOST_WAIT_SECONDS_PER_LINE = 0.005
+HOST_WAIT_MAX_SECONDS = 3600
+HOST_KILL_GRACE_SECONDS = 60
 FLOOR_SECONDS = 3600
 # what a goal allows
 GOAL_LINKS_RATIO = 1.3
@@ -156,8 +159,9 @@ def start_child(command, **kwargs):
     return child
 
 
-def wait_child(child, seconds):
-    """Waits (bounded) for a child; returns its exit status and peak RSS in KiB, or kills it."""
+def wait_child(child, seconds, give_up=lambda: False):
+    """Waits (bounded) for a child; returns its exit status and peak RSS in KiB, or kills it when the
+    time is up or give_up() says there is no point waiting."""
     deadline = time.monotonic() + seconds
     while True:
         pid, status, usage = os.wait4(child.pid, os.WNOHANG)
@@ -165,7 +169,7 @@ def wait_child(child, seconds):
             child.returncode = os.waitstatus_to_exitcode(status)
             CHILDREN.remove(child)
             return child.returncode, usage.ru_maxrss
-        if time.monotonic() > deadline:
+        if time.monotonic() > deadline or give_up():
             child.kill()
             child.wait()
             CHILDREN.remove(child)
@@ -243,10 +247,14 @@ def compare(display, shown):
     return sum(1 for a, b in zip(want, got) if a != b) + len(want) - len(got)
 
 
-def run_host(build, work, port, steps, timeout):
+def host_wait_seconds(lines):
+    return int(min(HOST_WAIT_BASE_SECONDS + lines * HOST_WAIT_SECONDS_PER_LINE, HOST_WAIT_MAX_SECONDS))
+
+
+def run_host(build, work, server, steps, timeout):
     document = os.path.join(work, "flood.chat")
     with open(document, "w") as f:
-        f.write("type zelto\nserver 127.0.0.1\nport %d\nusername bench\n" % port)
+        f.write("type zelto\nserver 127.0.0.1\nport %d\nusername bench\n" % server.port)
     script = os.path.join(work, "host.script")
     with open(script, "w") as f:
         f.write("\n".join(steps) + "\n")
@@ -256,7 +264,8 @@ def run_host(build, work, port, steps, timeout):
     with open(errors, "w") as err:
         host = start_child([os.path.join(build, "bin", "zelto-host"), "--script", script, document], env=env,
                            stdout=subprocess.DEVNULL, stderr=err)
-        status, peak_kib = wait_child(host, timeout)
+        # a client that never came or a server that could not send: the host waits for nothing
+        status, peak_kib = wait_child(host, timeout, lambda: server.error is not None)
     with open(errors) as f:
         error_text = f.read().strip()
     return status, peak_kib, error_text
@@ -277,12 +286,13 @@ def run_case(build, work, lines, links, base_lines):
     steps = ["tick-log %s %d" % (ticks_file, TICK_MS)]
     typed = lines >= TYPE_FROM_LINES
     if typed:
-        steps += ["wait-lines %d %d" % (base_lines + lines // 10, HOST_WAIT_SECONDS),
+        steps += ["wait-lines %d %d" % (base_lines + lines // 10, host_wait_seconds(lines)),
                   "log-time %s typed" % times_file, "type %s" % TYPED, "key Return"]
-    steps += ['wait-text "%s" %d' % (MARKER, HOST_WAIT_SECONDS), "log-time %s done" % times_file,
+    steps += ['wait-text "%s" %d' % (MARKER, host_wait_seconds(lines)), "log-time %s done" % times_file,
               "save-text %s" % saved, "quit"]
     try:
-        status, peak_kib, error_text = run_host(build, work, server.port, steps, HOST_KILL_SECONDS)
+        status, peak_kib, error_text = run_host(build, work, server, steps,
+                                                2 * host_wait_seconds(lines) + HOST_KILL_GRACE_SECONDS)
         server.closed.wait(10)
     finally:
         server.close()
@@ -324,7 +334,7 @@ def calibrate(build, work):
     ticks_file = os.path.join(work, "ticks.txt")
     steps = ["tick-log %s %d" % (ticks_file, TICK_MS), 'wait-text "%s" 60' % MARKER, "quit"]
     try:
-        status, peak_kib, error_text = run_host(build, work, server.port, steps, 180)
+        status, peak_kib, error_text = run_host(build, work, server, steps, 180)
     finally:
         server.close()
     ticks = read_ticks(ticks_file)

@@ -259,7 +259,7 @@ def run_host(build, work, server, steps, timeout):
     with open(script, "w") as f:
         f.write("\n".join(steps) + "\n")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=work, XDG_DATA_HOME=work,
-               XDG_CACHE_HOME=work, TMPDIR=work)
+               XDG_CACHE_HOME=work, XDG_RUNTIME_DIR=work, TMPDIR=work)
     errors = os.path.join(work, "host.err")
     with open(errors, "w") as err:
         host = start_child([os.path.join(build, "bin", "zelto-host"), "--script", script, document], env=env,

@@ -375,14 +375,15 @@ def ratio(a, b):
 def print_row(r):
     floor = r.get("floor") or {}
     of_floor = ratio(floor.get("seconds"), r.get("total"))
-    print("%-9s %7d %8s %8s %8s %6s %8s %8s %7s %7s %8s %8s %7s %6s" % (
-        r["links"], r["lines"], number(r.get("total"), "%.2f"), number(r.get("start_per_1000"), "%.4f"),
+    print("%-9s %7d %8s %6s %8s %8s %6s %8s %8s %7s %7s %8s %8s %6s %7s %6s" % (
+        r["links"], r["lines"], number(r.get("total"), "%.2f"),
+        number(ratio(floor.get("bytes"), r.get("total")) and floor["bytes"] / r["total"] / 1e6, "%.2f"), number(r.get("start_per_1000"), "%.4f"),
         number(r.get("end_per_1000"), "%.4f"), number(ratio(r.get("end_per_1000"), r.get("start_per_1000")),
                                                        "%.2f"),
         number(r.get("tick_gap") and r["tick_gap"] * 1000, "%.0f"),
         number(r.get("typed_latency") and r["typed_latency"] * 1000, "%.0f") if "typed_latency" in r else "",
         r["lost"], number(r["peak_kib"] / 1024, "%.0f"), number(r.get("rss_per_line"), "%.0f"),
-        number(floor.get("seconds"), "%.2f"),
+        number(floor.get("seconds"), "%.2f"), number(floor.get("rate"), "%.2f"),
         number(ratio(floor.get("end_per_1000"), floor.get("start_per_1000")), "%.2f"),
         number(of_floor and of_floor * 100, "%.0f%%")))
     if r.get("status") != 0:
@@ -426,9 +427,10 @@ def print_goals(results, repeat):
         none, different = by.get((lines, "none")), by.get((lines, "different"))
         if none and different:
             value = ratio(different.get("total"), none.get("total"))
-            print("  %7d lines: links different / none = %s (goal <= %.1f at 300,000): %s" % (
+            floors = ratio((different.get("floor") or {}).get("seconds"), (none.get("floor") or {}).get("seconds"))
+            print("  %7d lines: links different / none = %s (goal <= %.1f at 300,000: %s; the floor's %s)" % (
                 lines, number(value, "%.2f"), GOAL_LINKS_RATIO,
-                verdict(value, GOAL_LINKS_RATIO) if lines >= 300000 else "-"))
+                verdict(value, GOAL_LINKS_RATIO) if lines >= 300000 else "-", number(floors, "%.2f")))
     for r in results:
         floor = r.get("floor") or {}
         ours = ratio(r.get("end_per_1000"), r.get("start_per_1000"))
@@ -465,9 +467,9 @@ def main():
             base_lines, idle_kib = calibrate(args.build, work)
         print("the display shows %d lines before a flood; the host's peak RSS without one is %.0f MiB"
               % (base_lines, idle_kib / 1024))
-        print("%-9s %7s %8s %8s %8s %6s %8s %8s %7s %7s %8s %8s %7s %6s" % (
-            "links", "lines", "total s", "s/1k beg", "s/1k end", "end/b", "gap ms", "typed ms", "lost",
-            "RSS MiB", "B/line", "floor s", "fl e/b", "ours"))
+        print("%-9s %7s %8s %6s %8s %8s %6s %8s %8s %7s %7s %8s %8s %6s %7s %6s" % (
+            "links", "lines", "total s", "MB/s", "s/1k beg", "s/1k end", "end/b", "gap ms", "typed ms", "lost",
+            "RSS MiB", "B/line", "floor s", "fl MB/s", "fl e/b", "ours"))
         for lines in (int(x) for x in args.lines.split(",")):
             for links in args.links.split(","):
                 runs = []

@@ -165,7 +165,7 @@ TEST_F(HostScript, LogsTicksAndTimesOnTheMonotonicClock) {
     const double before = MonotonicNow();
     const HostResult result =
         Run({"tick-log " + ticks + " 5", "log-time " + times + " typed", "type one", "key Enter", "type two",
-             "key Enter", "wait-text \"> two\"", "wait-lines 2", "log-time " + times + " done",
+             "key Enter", "wait-text \"> one\\n> two\"", "wait-lines 2", "log-time " + times + " done",
              "save-text " + saved, "quit"});
     const double after = MonotonicNow();
 

@@ -58,6 +58,9 @@ constexpr COLORREF kGrey = 0x808080;
 constexpr COLORREF kGreen = 0x008000;
 constexpr COLORREF kLinkColor = kTeal;
 
+/// The size of a text block built on the stack (see InsertText).
+constexpr std::size_t kShortTextBlock = 512;
+
 /// The spacing words of an avatar picture.
 constexpr WORD kPictureSpacing[4] = {0, 2, 0, 4};
 
@@ -329,12 +332,19 @@ void CPGEdit::MoveCaret(WORD code) {
 
 void CPGEdit::InsertText(const char* text, BOOL redraw) {
     const std::size_t length = text ? std::strlen(text) : 0;
-    std::vector<char> block(length + STC_TEXT_BLOCK_OVERHEAD);
-    auto* header = reinterpret_cast<StcTextBlock*>(block.data());
+    // Chat text comes in short runs: their block is built on the stack.
+    alignas(StcTextBlock) char shortBlock[kShortTextBlock];
+    std::vector<char> longBlock;
+    char* block = shortBlock;
+    if (length + STC_TEXT_BLOCK_OVERHEAD > sizeof shortBlock) {
+        longBlock.resize(length + STC_TEXT_BLOCK_OVERHEAD);
+        block = longBlock.data();
+    }
+    auto* header = reinterpret_cast<StcTextBlock*>(block);
     header->length = static_cast<DWORD>(length);
     if (length) std::memcpy(header->text, text, length);
     header->text[length] = '\0';
-    SendMessage(STC_INSERT_TEXT, static_cast<WPARAM>(redraw), reinterpret_cast<LPARAM>(block.data()));
+    SendMessage(STC_INSERT_TEXT, static_cast<WPARAM>(redraw), reinterpret_cast<LPARAM>(block));
 }
 
 LONG CPGEdit::GetDocumentHeight() {

@@ -16,9 +16,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
-#include <map>
 #include <set>
-#include <utility>
+#include <unordered_map>
 
 #include "platform/gdi/font.h"
 #include "platform/text/styled_text_api.h"
@@ -83,6 +82,8 @@ private:
     void SetStyleBits(DWORD bits);
     DWORD GetStyleBits() const;
     void SetTextColor(COLORREF color);
+    /// Makes m_insertFormat that of the current face, style bits and colour.
+    void UpdateInsertFormat();
     void GetSelection(LONG* out) const;
     void InsertText(const StcTextBlock* block);
     void SelectAll();
@@ -134,14 +135,24 @@ private:
     LOGFONT m_logFont;
     /// Colour, styles and font of the text inserted next.
     QTextCharFormat m_insertFormat;
-    std::map<StcItemNumber, Item> m_items;
+    /// The face and size of the font last set, the part of m_insertFormat that the styles and the
+    /// colour leave alone.
+    QTextCharFormat m_faceFormat;
+    /// The insertion formats made so far for this face, by style bits and colour: chat text
+    /// switches between a few looks all the time, and a format used before is copied, not built,
+    /// and the document finds it in its format table without hashing it again.
+    std::unordered_map<quint64, QTextCharFormat> m_insertFormats;
+    std::unordered_map<StcItemNumber, Item> m_items;
     /// The items of each owner's user tag and value, for STC_FIND_ITEM.
-    std::map<std::pair<DWORD, DWORD>, std::set<StcItemNumber>> m_itemsByUser;
+    std::unordered_map<quint64, std::set<StcItemNumber>> m_itemsByUser;
     StcItemNumber m_lastItemNumber = 0;
     /// The item a button press went down in, while the button is held.
     StcItemNumber m_pressedItem = 0;
     /// Where the last insertion ended when it ended with a CR, else -1.
     int m_crEnd = -1;
+    /// A continuation paragraph (see kSoftBreakProperty) has been made since the text was last
+    /// empty: until then no paragraph needs to be asked whether it is one.
+    bool m_mayHaveContinuations = false;
     /// A mouse button is down on the vertical scroll bar.
     bool m_scrollBarPressed = false;
     /// The open edit block of a run of insertions (see OpenInsertBatch).

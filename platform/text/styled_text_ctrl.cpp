@@ -38,6 +38,8 @@ constexpr int kItemProperty = QTextFormat::UserProperty + 1;
 /// plain text joins the two.
 constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 2;
 constexpr int kLongLineChars = 4096;
+/// The most insertion formats kept for the style and colour pairs seen (see UpdateInsertFormat).
+constexpr std::size_t kMaxInsertFormats = 64;
 
 /// The item number as the character property holds it: an int, which the document's format
 /// table hashes by value (other integer types all hash alike, and every lookup would compare them
@@ -48,6 +50,11 @@ int ItemProperty(StcItemNumber number) {
 
 StcItemNumber NumberOf(const QTextCharFormat& format) {
     return static_cast<StcItemNumber>(format.intProperty(kItemProperty));
+}
+
+/// The key of an item's owner for STC_FIND_ITEM: its user tag and user value.
+quint64 OwnerKey(const StcItemRecord& record) {
+    return static_cast<quint64>(record.userTag) << 32 | record.userValue;
 }
 /// Size of the text of a new document: 12 points on a 96-dpi display, as a logical-font height.
 constexpr LONG kDefaultFontHeight = -16;
@@ -148,8 +155,6 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
     const QByteArray face = StyledTextDefaultFace().toLatin1();
     CopyBounded(m_logFont.lfFaceName, LF_FACESIZE, face.constData());
     m_logFont.lfHeight = kDefaultFontHeight;
-    m_insertFormat.setForeground(QColorFromColorref(m_textColor));
-    SetStyleBits(0);
     SetFont(&m_logFont, false);
 
     QScrollBar* bar = verticalScrollBar();
@@ -310,7 +315,9 @@ void CStyledTextCtrl::SetFont(const LOGFONT* font, bool redraw) {
     face.setFontFamilies(qfont.families());
     face.setProperty(QTextFormat::FontPixelSize, qfont.pixelSize());
     face.setFontKerning(false);
-    m_insertFormat.merge(face);
+    m_faceFormat = face;
+    m_insertFormats.clear();
+    UpdateInsertFormat();
     QTextCursor selection = textCursor();
     if (selection.hasSelection()) selection.mergeCharFormat(face);
     QFont defaultFont = document()->defaultFont();
@@ -325,10 +332,10 @@ void CStyledTextCtrl::GetFont(LOGFONT* font) const {
 }
 
 void CStyledTextCtrl::SetStyleBits(DWORD bits) {
-    m_styleBits = bits ? (m_styleBits | bits) : 0;
-    m_insertFormat.setFontWeight(m_styleBits & STC_STYLE_BOLD ? QFont::Bold : QFont::Normal);
-    m_insertFormat.setFontItalic(m_styleBits & STC_STYLE_ITALIC);
-    m_insertFormat.setFontUnderline(m_styleBits & STC_STYLE_UNDERLINE);
+    const DWORD styleBits = bits ? (m_styleBits | bits) : 0;
+    if (styleBits == m_styleBits) return;
+    m_styleBits = styleBits;
+    UpdateInsertFormat();
 }
 
 DWORD CStyledTextCtrl::GetStyleBits() const {
@@ -336,8 +343,26 @@ DWORD CStyledTextCtrl::GetStyleBits() const {
 }
 
 void CStyledTextCtrl::SetTextColor(COLORREF color) {
-    m_textColor = color & 0x00FFFFFF;
-    m_insertFormat.setForeground(QColorFromColorref(m_textColor));
+    const COLORREF textColor = color & 0x00FFFFFF;
+    if (textColor == m_textColor) return;
+    m_textColor = textColor;
+    UpdateInsertFormat();
+}
+
+void CStyledTextCtrl::UpdateInsertFormat() {
+    const quint64 key = static_cast<quint64>(m_styleBits) << 32 | m_textColor;
+    auto found = m_insertFormats.find(key);
+    if (found == m_insertFormats.end()) {
+        // Colours come from the server: the formats kept stay few however many it sends.
+        if (m_insertFormats.size() >= kMaxInsertFormats) m_insertFormats.clear();
+        QTextCharFormat format = m_faceFormat;
+        format.setFontWeight(m_styleBits & STC_STYLE_BOLD ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(m_styleBits & STC_STYLE_ITALIC);
+        format.setFontUnderline(m_styleBits & STC_STYLE_UNDERLINE);
+        format.setForeground(QColorFromColorref(m_textColor));
+        found = m_insertFormats.emplace(key, format).first;
+    }
+    m_insertFormat = found->second;
 }
 
 void CStyledTextCtrl::GetSelection(LONG* out) const {
@@ -358,16 +383,18 @@ void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
     if (first >= length) return;
 
     OpenInsertBatch();
+    // A CR, alone or before an LF, is one line end; the text between CRs is taken whole.
     QString text;
     text.reserve(static_cast<qsizetype>(length - first));
-    for (std::size_t i = first; i < length; ++i) {
-        const char ch = block->text[i];
-        if (ch == '\r') {
-            text += QLatin1Char('\n');
-            if (i + 1 < length && block->text[i + 1] == '\n') ++i;
-        } else {
-            text += QLatin1Char(ch);
-        }
+    for (std::size_t i = first; i < length;) {
+        const void* cr = std::memchr(block->text + i, '\r', length - i);
+        const std::size_t stop =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - block->text) : length;
+        text.append(QLatin1String(block->text + i, static_cast<qsizetype>(stop - i)));
+        if (stop == length) break;
+        text += QLatin1Char('\n');
+        i = stop + 1;
+        if (i < length && block->text[i] == '\n') ++i;
     }
     QTextCursor cursor = insertion;
     if (cursor.hasSelection()) cursor.removeSelectedText();
@@ -378,7 +405,7 @@ void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
 
 void CStyledTextCtrl::InsertLines(QTextCursor& cursor, const QString& text) {
     // Only the last paragraph, at its end, is continued: text before other text goes in as it is.
-    if (cursor.block().next().isValid() || !cursor.atBlockEnd()) {
+    if (cursor.position() != TextLength()) {
         cursor.insertText(text, m_insertFormat);
         return;
     }
@@ -397,6 +424,7 @@ void CStyledTextCtrl::InsertLines(QTextCursor& cursor, const QString& text) {
         if (cut > pieceStart) InsertPiece(cursor, text.mid(pieceStart, cut - pieceStart));
         QTextBlockFormat continuation = cursor.blockFormat();
         continuation.setProperty(kSoftBreakProperty, true);
+        m_mayHaveContinuations = true;
         cursor.insertBlock(continuation, m_insertFormat);
         pieceStart = from = cut;
         lineLength = 0;
@@ -408,7 +436,7 @@ void CStyledTextCtrl::InsertPiece(QTextCursor& cursor, const QString& piece) {
     // The paragraphs a line end makes take the format of the one it ends: a continuation's mark
     // must not pass on to the line after it.
     const qsizetype lineEnd = piece.indexOf(QLatin1Char('\n'));
-    if (lineEnd < 0 || !cursor.blockFormat().hasProperty(kSoftBreakProperty)) {
+    if (lineEnd < 0 || !m_mayHaveContinuations || !cursor.blockFormat().hasProperty(kSoftBreakProperty)) {
         cursor.insertText(piece, m_insertFormat);
         return;
     }
@@ -491,13 +519,13 @@ StcItemNumber CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
     item.record = *record;
     QTextCursor insertion = textCursor();
     const bool atInsertionPoint = record->textPosition < 0 || record->textPosition == insertion.position();
-    QTextCursor cursor = CursorAt(record->textPosition);
+    QTextCursor cursor = atInsertionPoint ? insertion : CursorAt(record->textPosition);
     cursor.clearSelection();
     const StcItemNumber inserted = record->type == STC_ITEM_PICTURE ? InsertPicture(cursor, item, number)
                                                                     : InsertHotText(cursor, item, number);
     if (!inserted) return 0;
-    m_items[number] = item;
-    m_itemsByUser[{item.record.userTag, item.record.userValue}].insert(number);
+    m_itemsByUser[OwnerKey(item.record)].insert(number);
+    m_items.emplace(number, std::move(item));
     if (atInsertionPoint && !insertion.hasSelection()) FollowInsertion(cursor);
     m_crEnd = -1;
     return number;
@@ -560,7 +588,7 @@ BOOL CStyledTextCtrl::GetItem(StcItemNumber number, StcItemRecord* record) const
 
 StcItemNumber CStyledTextCtrl::FindItem(const StcItemRecord* record) const {
     if (!record) return 0;
-    const auto found = m_itemsByUser.find({record->userTag, record->userValue});
+    const auto found = m_itemsByUser.find(OwnerKey(*record));
     return found == m_itemsByUser.end() || found->second.empty() ? 0 : *found->second.begin();
 }
 
@@ -597,7 +625,7 @@ void CStyledTextCtrl::DropMissingItems() {
             continue;
         }
         ForgetItem(it->second);
-        const auto owner = m_itemsByUser.find({it->second.record.userTag, it->second.record.userValue});
+        const auto owner = m_itemsByUser.find(OwnerKey(it->second.record));
         if (owner != m_itemsByUser.end()) {
             owner->second.erase(it->first);
             if (owner->second.empty()) m_itemsByUser.erase(owner);
@@ -667,6 +695,8 @@ void CStyledTextCtrl::DeleteRange(LONG start, LONG end, bool redraw) {
         cursor.removeSelectedText();
         DropMissingItems();
         m_crEnd = -1;
+        if (TextLength() == 0)
+            m_mayHaveContinuations = document()->firstBlock().blockFormat().hasProperty(kSoftBreakProperty);
     }
     if (redraw) Redraw();
 }

@@ -115,6 +115,23 @@ TEST_F(StyledTextTest, StyleBitsAddUpAndZeroMakesPlain) {
     EXPECT_EQ(FormatAt(1).fontWeight(), QFont::Normal);
 }
 
+// More colours than the control keeps looks for, then the first ones again: each run has its own.
+TEST_F(StyledTextTest, EveryRunKeepsItsColourWhateverCameBefore) {
+    constexpr int kColours = 200;
+    auto colour = [](int n) { return RGB(n, 255 - n, (n * 7) & 0xFF); };
+    auto style = [](int n) { return n % 2 ? DWORD{STC_STYLE_BOLD} : DWORD{0}; };
+    for (int n = 0; n < kColours; ++n) InsertStyled("a", style(n), colour(n));
+    for (int n = 0; n < kColours; ++n) InsertStyled("b", style(n), colour(n));
+    for (int position = 0; position < 2 * kColours; ++position) {
+        SCOPED_TRACE(position);
+        const int n = position % kColours;
+        const QTextCharFormat format = FormatAt(position);
+        EXPECT_EQ(format.foreground().color(),
+                  QColor(GetRValue(colour(n)), GetGValue(colour(n)), GetBValue(colour(n))));
+        EXPECT_EQ(format.fontWeight(), n % 2 ? QFont::Bold : QFont::Normal);
+    }
+}
+
 TEST_F(StyledTextTest, LineEndsBecomeLinesEvenWhenSplit) {
     struct Case {
         std::vector<std::string> pieces;

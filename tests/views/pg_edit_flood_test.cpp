@@ -110,4 +110,32 @@ TEST_F(PGEditTest, LineThatNeverEndsIsShownAndSavedExactly) {
     EXPECT_EQ(control->textCursor().position(), Length());
 }
 
+/// The display's text as Save To File writes it.
+std::string SavedText(CPGEdit& display) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return "<no temporary folder>";
+    const QByteArray path = dir.filePath("saved.txt").toLocal8Bit();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return "<not opened>";
+    const bool saved = display.SaveTextToFile(fd);
+    ::close(fd);
+    QFile file(QString::fromLocal8Bit(path));
+    if (!saved || !file.open(QIODevice::ReadOnly)) return "<not saved>";
+    return file.readAll().toStdString();
+}
+
+// Clear All in the middle of a line long enough to be continued: the lines after it are lines of
+// their own again, continued only when they grow long themselves.
+TEST_F(PGEditTest, LinesAfterClearingALongLineAreTheirOwn) {
+    const std::string longPiece(5000, 'y');
+    display.AppendText(longPiece.c_str(), TEXT_NORMAL);
+    display.OnClearAll();
+    display.AppendText("a\r\nb\r\n", TEXT_NORMAL);
+    display.AppendText(longPiece.c_str(), TEXT_NORMAL);
+    display.AppendText("\r\nc\r\n", TEXT_NORMAL);
+    display.ScrollToEnd();
+    EXPECT_EQ(SavedText(display), "a\nb\n" + longPiece + "\nc\n");
+    EXPECT_EQ(control->document()->blockCount(), 6);
+}
+
 }  // namespace

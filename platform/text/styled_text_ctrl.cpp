@@ -151,6 +151,11 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
     QTextFrameFormat root = document()->rootFrame()->frameFormat();
     root.setMargin(0);
     document()->rootFrame()->setFrameFormat(root);
+    // The text is Latin-1, which has no right-to-left letters: said once, no paragraph's text has
+    // to be read again to find its direction each time it is laid out.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document()->setDefaultTextOption(option);
 
     const QByteArray face = StyledTextDefaultFace().toLatin1();
     CopyBounded(m_logFont.lfFaceName, LF_FACESIZE, face.constData());

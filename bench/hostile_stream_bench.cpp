@@ -3,12 +3,18 @@
 // read kept in front of the next, and dropped once it passes the receive loop's bound), into a real
 // chat display (offscreen) and into a display without a window (the engine's own cost). It prints the
 // time per MiB of each stream and its ratio to that of ordinary chat text; the goal is a ratio of at
-// most 3 for every stream.
+// most 3 for every stream. Beside it stands the floor of the stack for the same stream: a bare
+// QTextEdit appending the text the display ended up showing, one paragraph per line, in 64 KiB edit
+// blocks with a scroll and an event-loop turn after each, and that floor's own ratio to ordinary text.
+// (The floor takes the display's paragraphs as they are; it shows plain text in one look.)
 //
 //   bench_hostile_stream_bench [MiB per stream, default 1]
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +34,8 @@ namespace {
 
 constexpr std::size_t kReadSize = 64u << 10;
 constexpr std::size_t kMiB = 1u << 20;
+/// Where the display continues a long line in a new paragraph.
+constexpr std::size_t kLongLineChars = 4096;
 
 std::string Repeat(const std::string& piece, std::size_t size, const std::string& tail = "") {
     std::string out;
@@ -119,7 +127,59 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double IntoDisplay(const std::string& stream) {
+/// The display's plain text, as its save writes it.
+std::string ShownText(CPGEdit* display) {
+    std::string text;
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) return text;
+    if (display->SaveTextToFile(fileno(file))) {
+        std::rewind(file);
+        char buffer[1 << 16];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    }
+    std::fclose(file);
+    return text;
+}
+
+/// The fastest a bare QTextEdit of the display's size shows the text: the floor of this stack.
+double QtFloor(const std::string& shown) {
+    QTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setUndoRedoEnabled(false);
+    edit.setGeometry(30, 30, 440, 220);
+    edit.show();
+    // the display's paragraphs: its lines, a long one in pieces of kLongLineChars as it continues
+    // them (a bare QTextEdit lays out one very long paragraph in quadratic time)
+    QString text;
+    text.reserve(static_cast<qsizetype>(shown.size()));
+    std::size_t column = 0;
+    for (const char c : shown) {
+        if (c == '\r') continue;
+        if (c != '\n' && column == kLongLineChars) {
+            text += QChar('\n');
+            column = 0;
+        }
+        text += QChar::fromLatin1(c);
+        column = c == '\n' ? 0 : column + 1;
+    }
+    QTextCursor cursor(edit.document());
+    return Seconds([&] {
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const qsizetype slice = std::min<qsizetype>(text.size() - at, kReadSize);
+            cursor.beginEditBlock();
+            cursor.insertText(text.mid(at, slice));
+            cursor.endEditBlock();
+            edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            at += slice;
+        }
+        edit.document()->size();  // the layout of what is left
+    });
+}
+
+double IntoDisplay(const std::string& stream, std::string* shown) {
     CWnd window;
     window.CreateEx(0, nullptr, "chat", WS_OVERLAPPED | WS_VISIBLE, CRect(30, 30, 490, 330), nullptr, 0);
     auto* display = new CPGEdit;
@@ -134,6 +194,7 @@ double IntoDisplay(const std::string& stream) {
         display->ScrollToEnd();
         display->GetDocumentHeight();  // the layout of what is left, as the next paint would need it
     });
+    *shown = ShownText(display);
     display->DestroyWindow();
     delete display;
     window.DestroyWindow();
@@ -160,16 +221,25 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const double mib = argc > 1 ? std::max(0.01, std::atof(argv[1])) : 1.0;
     const auto size = static_cast<std::size_t>(mib * static_cast<double>(kMiB));
-    std::printf("%-40s %8s %12s %12s %10s %12s\n", "stream", "MiB", "engine s/MiB", "display s/MiB",
-                "x ordinary", "peak RSS MiB");
+    std::printf("%-40s %6s %12s %13s %10s %11s %10s %8s %12s\n", "stream", "MiB", "engine s/MiB",
+                "display s/MiB", "x ordinary", "floor s/MiB", "floor x or", "x floor", "peak RSS MiB");
     double ordinary = 0;
+    double ordinaryFloor = 0;
     for (const Stream& stream : Streams(size)) {
         const double megabytes = static_cast<double>(stream.bytes.size()) / static_cast<double>(kMiB);
         const double engine = IntoDiscardingDisplay(stream.bytes) / megabytes;
-        const double display = IntoDisplay(stream.bytes) / megabytes;
+        std::string shown;
+        const double display = IntoDisplay(stream.bytes, &shown) / megabytes;
+        const double floor = QtFloor(shown) / megabytes;
         if (ordinary == 0) ordinary = display;
-        std::printf("%-40s %8.2f %12.4f %12.4f %10.2f %12.1f\n", stream.name, megabytes, engine, display,
-                    display / ordinary, static_cast<double>(PeakRssKiB()) / 1024.0);
+        if (ordinaryFloor == 0) ordinaryFloor = floor;
+        // a stream that shows (next to) nothing has no floor to be measured against
+        char versusFloor[16] = "-";
+        if (shown.size() >= kMiB / 16)
+            std::snprintf(versusFloor, sizeof versusFloor, "%.2f", display / floor);
+        std::printf("%-40s %6.2f %12.4f %13.4f %10.2f %11.4f %10.2f %8s %12.1f\n", stream.name, megabytes,
+                    engine, display, display / ordinary, floor, floor / ordinaryFloor, versusFloor,
+                    static_cast<double>(PeakRssKiB()) / 1024.0);
         std::fflush(stdout);
     }
     return 0;

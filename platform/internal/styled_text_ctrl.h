@@ -105,6 +105,8 @@ private:
     /// Inserts text at a cursor; a line that grows long is continued in a new paragraph (see
     /// kSoftBreakProperty), so that no paragraph that is laid out again and again grows without end.
     void InsertLines(QTextCursor& cursor, const QString& text);
+    /// Forgets the length of the last line that InsertLines noted: the text changed elsewhere.
+    void ForgetLastLine();
     /// Inserts a piece of InsertLines' text; its first line end starts a paragraph of its own.
     void InsertPiece(QTextCursor& cursor, const QString& piece);
     /// After an insertion at the insertion point: the view's cursor follows it there, which it does
@@ -148,6 +150,13 @@ private:
     StcItemNumber m_lastItemNumber = 0;
     /// The item a button press went down in, while the button is held.
     StcItemNumber m_pressedItem = 0;
+    /// A cursor that stays after the last character, whatever is inserted or deleted: text for the
+    /// end goes in through it, with no cursor made for the insertion and no paragraph looked up.
+    QTextCursor m_end;
+    /// Where the last insertion at the end left the end, and the length of the last line there;
+    /// -1 once something else changed the text.
+    int m_lastLineEnd = -1;
+    qsizetype m_lastLineLength = 0;
     /// Where the last insertion ended when it ended with a CR, else -1.
     int m_crEnd = -1;
     /// A continuation paragraph (see kSoftBreakProperty) has been made since the text was last

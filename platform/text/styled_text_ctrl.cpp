@@ -156,6 +156,7 @@ CStyledTextCtrl::CStyledTextCtrl(QWidget* parent, UINT controlId)
     QTextOption option = document()->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
     document()->setDefaultTextOption(option);
+    m_end = QTextCursor(document());
 
     const QByteArray face = StyledTextDefaultFace().toLatin1();
     CopyBounded(m_logFont.lfFaceName, LF_FACESIZE, face.constData());
@@ -403,20 +404,23 @@ void CStyledTextCtrl::InsertText(const StcTextBlock* block) {
     }
     QTextCursor cursor = insertion;
     if (cursor.hasSelection()) cursor.removeSelectedText();
-    InsertLines(cursor, text);
-    FollowInsertion(cursor);
-    m_crEnd = block->text[length - 1] == '\r' ? cursor.position() : -1;
+    // Text after the last character goes in through the cursor kept there.
+    QTextCursor& target = cursor.position() == m_end.position() ? m_end : cursor;
+    InsertLines(target, text);
+    FollowInsertion(target);
+    m_crEnd = block->text[length - 1] == '\r' ? target.position() : -1;
 }
 
 void CStyledTextCtrl::InsertLines(QTextCursor& cursor, const QString& text) {
     // Only the last paragraph, at its end, is continued: text before other text goes in as it is.
-    if (cursor.position() != TextLength()) {
+    if (cursor.position() != m_end.position()) {
+        ForgetLastLine();
         cursor.insertText(text, m_insertFormat);
         return;
     }
     qsizetype from = 0;
     qsizetype pieceStart = 0;
-    qsizetype lineLength = cursor.positionInBlock();
+    qsizetype lineLength = cursor.position() == m_lastLineEnd ? m_lastLineLength : cursor.positionInBlock();
     while (from < text.size()) {
         const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
         const qsizetype stop = lineEnd < 0 ? text.size() : lineEnd;
@@ -435,6 +439,12 @@ void CStyledTextCtrl::InsertLines(QTextCursor& cursor, const QString& text) {
         lineLength = 0;
     }
     if (pieceStart < text.size()) InsertPiece(cursor, pieceStart == 0 ? text : text.mid(pieceStart));
+    m_lastLineEnd = cursor.position();
+    m_lastLineLength = lineLength;
+}
+
+void CStyledTextCtrl::ForgetLastLine() {
+    m_lastLineEnd = -1;
 }
 
 void CStyledTextCtrl::InsertPiece(QTextCursor& cursor, const QString& piece) {
@@ -528,6 +538,7 @@ StcItemNumber CStyledTextCtrl::InsertItem(const StcItemRecord* record) {
     cursor.clearSelection();
     const StcItemNumber inserted = record->type == STC_ITEM_PICTURE ? InsertPicture(cursor, item, number)
                                                                     : InsertHotText(cursor, item, number);
+    ForgetLastLine();
     if (!inserted) return 0;
     m_itemsByUser[OwnerKey(item.record)].insert(number);
     m_items.emplace(number, std::move(item));
@@ -699,6 +710,7 @@ void CStyledTextCtrl::DeleteRange(LONG start, LONG end, bool redraw) {
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         DropMissingItems();
+        ForgetLastLine();
         m_crEnd = -1;
         if (TextLength() == 0)
             m_mayHaveContinuations = document()->firstBlock().blockFormat().hasProperty(kSoftBreakProperty);

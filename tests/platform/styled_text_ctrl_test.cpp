@@ -132,6 +132,22 @@ TEST_F(StyledTextTest, EveryRunKeepsItsColourWhateverCameBefore) {
     }
 }
 
+// A line grown past 4096 characters goes on in a paragraph of its own; what counts is the line as it
+// stands, after a line end in it was deleted and an item added at its end.
+TEST_F(StyledTextTest, ALongLineIsCutAtItsLengthAfterADeletionAndAnItem) {
+    // "x", a line end and 2998 a: 3000 characters, the last line 2998 long
+    Insert("x\r\n" + std::string(2998, 'a'));
+    const StcRange lineEnd{1, 2};
+    StcDeleteRange(document, &lineEnd, STC_DRAW_NONE);
+    InsertLink("y", this);  // the text ends where it did, on one line of 3000 characters
+    Insert(std::string(1100, 'b'));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(control->document()->blockCount(), 2);
+    EXPECT_EQ(control->document()->firstBlock().length(), 4096 + 1);
+    EXPECT_EQ(Text(), QStringLiteral("x") + QString(2998, u'a') + QStringLiteral("y") + QString(1096, u'b') +
+                          QStringLiteral("\nbbbb"));
+}
+
 TEST_F(StyledTextTest, LineEndsBecomeLinesEvenWhenSplit) {
     struct Case {
         std::vector<std::string> pieces;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -351,9 +352,12 @@ constexpr BlockTag kBlockTags[] = {
     {"error", 5, BlockAction::Error},
 };
 
-/// The table's entry for a tag, or NULL.
+/// The table's entry for a tag, or NULL. The table's names are lower case, so an entry whose first
+/// letter differs is passed over without comparing the rest (a block may hold many lines).
 const BlockTag* FindBlockTag(const char* tag) {
+    const int first = std::tolower(static_cast<unsigned char>(tag[0]));
     for (const BlockTag& entry : kBlockTags) {
+        if (entry.name[0] != first) continue;
         const bool match = entry.length == 0 ? strcasecmp(tag, entry.name) == 0
                                              : strncasecmp(tag, entry.name, entry.length) == 0;
         if (match) return &entry;

@@ -113,6 +113,20 @@ std::optional<qulonglong> ParseNumber(const QString& word) {
     return value;
 }
 
+/// "NUMBER [SECONDS]" into the step's number and seconds (the default wait without them); false
+/// when a word is missing, extra or no number, or the number is above most (0: no bound).
+bool ParseNumberAndSeconds(const QStringList& words, qulonglong most, CScriptStep* step) {
+    const std::optional<qulonglong> number =
+        !words.isEmpty() && words.size() <= 2 ? ParseNumber(words.first()) : std::nullopt;
+    const std::optional<double> seconds = words.size() == 2
+                                              ? ParseSeconds(words.at(1))
+                                              : std::optional<double>(CScriptParser::kDefaultWaitSeconds);
+    if (!number || !seconds || (most != 0 && *number > most)) return false;
+    step->m_number = *number;
+    step->m_seconds = *seconds;
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<CScriptStep>> CScriptParser::ParseFile(const QString& path, QString* error) {
@@ -228,32 +242,18 @@ std::optional<CScriptStep> CScriptParser::ParseLine(const QString& keyword, cons
         case Kind::RightClick:
             if (!ParsePoint(*words, &step, error)) return std::nullopt;
             return step;
-        case Kind::ChooseMenu: {
-            const std::optional<qulonglong> id =
-                !words->isEmpty() && words->size() <= 2 ? ParseNumber(words->first()) : std::nullopt;
-            const std::optional<double> seconds =
-                words->size() == 2 ? ParseSeconds(words->at(1)) : std::optional<double>(kDefaultWaitSeconds);
-            if (!id || !seconds) {
+        case Kind::ChooseMenu:
+            if (!ParseNumberAndSeconds(*words, 0, &step)) {
                 *error = QStringLiteral("choose-menu wants a command id and at most a number of seconds");
                 return std::nullopt;
             }
-            step.m_number = *id;
-            step.m_seconds = *seconds;
             return step;
-        }
-        case Kind::WaitLines: {
-            const std::optional<qulonglong> lines =
-                !words->isEmpty() && words->size() <= 2 ? ParseNumber(words->first()) : std::nullopt;
-            const std::optional<double> seconds =
-                words->size() == 2 ? ParseSeconds(words->at(1)) : std::optional<double>(kDefaultWaitSeconds);
-            if (!lines || *lines == 0 || *lines > kMaxLines || !seconds) {
+        case Kind::WaitLines:
+            if (!ParseNumberAndSeconds(*words, kMaxLines, &step) || step.m_number == 0) {
                 *error = QStringLiteral("wait-lines wants a number of lines and at most a number of seconds");
                 return std::nullopt;
             }
-            step.m_number = *lines;
-            step.m_seconds = *seconds;
             return step;
-        }
         case Kind::TickLog: {
             const std::optional<qulonglong> ms =
                 words->size() == 2 ? ParseNumber(words->at(1)) : std::optional<qulonglong>(kDefaultTickMs);

@@ -6,7 +6,8 @@
 // most 3 for every stream. Beside it stands the floor of the stack for the same stream: a bare
 // QTextEdit appending the text the display ended up showing, one paragraph per line, in 64 KiB edit
 // blocks with a scroll and an event-loop turn after each, and that floor's own ratio to ordinary text.
-// (The floor takes the display's paragraphs as they are; it shows plain text in one look.)
+// (The floor takes the display's paragraphs as they are; it shows plain text in one look.) Each
+// time is the median of three runs, after a warm-up that loads the fonts.
 //
 //   bench_hostile_stream_bench [MiB per stream, default 1]
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +210,13 @@ double IntoDiscardingDisplay(const std::string& stream) {
     return Seconds([&] { Feed(engine, stream); });
 }
 
+/// The median of three runs: one run on a shared machine is easily off by a third.
+double Median(const std::function<double()>& run) {
+    double times[3] = {run(), run(), run()};
+    std::sort(std::begin(times), std::end(times));
+    return times[1];
+}
+
 long PeakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -225,12 +234,19 @@ int main(int argc, char** argv) {
                 "display s/MiB", "x ordinary", "floor s/MiB", "floor x or", "x floor", "peak RSS MiB");
     double ordinary = 0;
     double ordinaryFloor = 0;
-    for (const Stream& stream : Streams(size)) {
-        const double megabytes = static_cast<double>(stream.bytes.size()) / static_cast<double>(kMiB);
-        const double engine = IntoDiscardingDisplay(stream.bytes) / megabytes;
+    const std::vector<Stream> streams = Streams(size);
+    // the first display and text edit of a process load fonts and fill caches: not a stream's cost
+    {
         std::string shown;
-        const double display = IntoDisplay(stream.bytes, &shown) / megabytes;
-        const double floor = QtFloor(shown) / megabytes;
+        IntoDisplay(streams.front().bytes.substr(0, kReadSize), &shown);
+        QtFloor(shown);
+    }
+    for (const Stream& stream : streams) {
+        const double megabytes = static_cast<double>(stream.bytes.size()) / static_cast<double>(kMiB);
+        const double engine = Median([&] { return IntoDiscardingDisplay(stream.bytes); }) / megabytes;
+        std::string shown;
+        const double display = Median([&] { return IntoDisplay(stream.bytes, &shown); }) / megabytes;
+        const double floor = Median([&] { return QtFloor(shown); }) / megabytes;
         if (ordinary == 0) ordinary = display;
         if (ordinaryFloor == 0) ordinaryFloor = floor;
         // a stream that shows (next to) nothing has no floor to be measured against

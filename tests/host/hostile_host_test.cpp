@@ -17,6 +17,20 @@ constexpr std::size_t kBlockBytes = 8u << 20;
 /// How much more than an idle session the host may hold at its peak.
 constexpr long kPeakBoundKiB = 100 * 1024;
 
+// AddressSanitizer holds freed memory back in quarantine and pads every block, so a sanitized
+// host's peak says nothing about what the client holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string Repeat(const std::string& piece, std::size_t size) {
     std::string out;
     out.reserve(size + piece.size());
@@ -79,6 +93,7 @@ TEST_F(HostileHost, EachCaseIsFollowedByTheNextLineWithinBoundedMemory) {
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput.toStdString()
                                   << m_server.describeState().toStdString();
 
+    if (kSanitized) GTEST_SKIP() << "every marker shown; peak memory is not measured in a sanitized build";
     // the same session without the hostile bytes
     HostSession idleSession;
     ScriptedRoomServer idleServer;

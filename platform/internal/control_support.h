@@ -16,6 +16,7 @@
 #include "platform/gdi/font.h"
 #include "platform/internal/gdi_handle.h"
 #include "platform/internal/qt_handles.h"
+#include "platform/internal/window_record.h"
 #include "platform/wnd/win_types.h"
 #include "platform/wnd/wnd.h"
 
@@ -77,6 +78,20 @@ inline DWORD StyleOf(const QWidget* widget) {
 inline int IdOf(const QWidget* widget) {
     CWnd* wnd = CWnd::FromHandle(Hwnd(widget));
     return wnd ? wnd->GetDlgCtrlID() : 0;
+}
+
+/// The first control of a dialog or page that takes the focus with Tab: WS_TABSTOP, visible,
+/// enabled; NULL when none does.
+inline HWND FirstTabStop(HWND window) {
+    QWidget* widget = WidgetFromHwnd(window);
+    if (!widget) return nullptr;
+    for (QObject* child : widget->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || !WindowRecord::Find(control)) continue;
+        if ((StyleOf(control) & WS_TABSTOP) && !control->isHidden() && control->isEnabled())
+            return Hwnd(control);
+    }
+    return nullptr;
 }
 
 /// Sends the parent WM_COMMAND with the control's id and a notification code.

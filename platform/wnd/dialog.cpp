@@ -64,18 +64,6 @@ bool SameClass(const char* a, const char* b) {
     return a && b && QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
 }
 
-/// The first control of a dialog that takes the focus with Tab: WS_TABSTOP, visible, enabled.
-HWND FirstTabStop(HWND dialog) {
-    QWidget* widget = WidgetFromHwnd(dialog);
-    for (QObject* child : widget->children()) {
-        auto* control = qobject_cast<QWidget*>(child);
-        if (!control || !WindowRecord::Find(control)) continue;
-        if ((StyleOf(control) & WS_TABSTOP) && !control->isHidden() && control->isEnabled())
-            return Hwnd(control);
-    }
-    return nullptr;
-}
-
 /// Enter in a dialog: the default button's command, unless that button is disabled or hidden.
 void PressDefaultButton(HWND dialog) {
     DWORD answer = static_cast<DWORD>(::SendMessage(dialog, DM_GETDEFID, 0, 0));

@@ -32,18 +32,6 @@ constexpr short kEmptyPageHeight = 40;
 constexpr DWORD kSheetStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
-/// The first control of a page that takes the focus with Tab.
-HWND FirstTabStop(HWND page) {
-    QWidget* widget = WidgetFromHwnd(page);
-    for (QObject* child : widget->children()) {
-        auto* control = qobject_cast<QWidget*>(child);
-        if (!control || !WindowRecord::Find(control)) continue;
-        if ((StyleOf(control) & WS_TABSTOP) && !control->isHidden() && control->isEnabled())
-            return Hwnd(control);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 struct CPropertySheet::Tabs {

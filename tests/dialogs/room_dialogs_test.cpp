@@ -8,6 +8,7 @@
 #include "platform/wnd/menu.h"
 #include "res/room_dialog_templates.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "tests/support/list_rows.h"
 #include "views/emotion_list_box.h"
 
 namespace dialog_test {
@@ -29,15 +30,7 @@ protected:
         GetChatState()->m_emotionList = nullptr;
         DialogTest::TearDown();
     }
-    static std::vector<std::string> Rows(const CListBox& list) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string text;
-            list.GetText(i, text);
-            rows.push_back(text);
-        }
-        return rows;
-    }
+    static std::vector<std::string> Rows(const CListBox& list) { return testsupport::ListRows(list); }
     static void Write(const char* entry, const char* value) {
         AfxGetApp()->WriteProfileString(kSection, entry, value);
     }

@@ -4,6 +4,7 @@
 
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/dialogs/dialog_members.h"
+#include "tests/support/list_rows.h"
 
 namespace dialog_test {
 namespace {
@@ -16,16 +17,7 @@ protected:
         for (const char* name : {"me", "alice", "Bob", "zed"}) userList.AddString(name);
     }
 
-    static std::vector<std::string> Rows(CSendFileDlg& dialog) {
-        CListBox& list = List(dialog);
-        std::vector<std::string> rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string text;
-            list.GetText(i, text);
-            rows.push_back(text);
-        }
-        return rows;
-    }
+    static std::vector<std::string> Rows(CSendFileDlg& dialog) { return testsupport::ListRows(List(dialog)); }
     /// The list the dialog binds to its user list control.
     static CListBox& List(CSendFileDlg& dialog) { return SendFileMembers::UserList(dialog); }
 };

@@ -8,6 +8,7 @@
 #include "platform/controls/list_box.h"
 #include "platform/gdi/dc.h"
 #include "platform/internal/qt_handles.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/wnd_recorder.h"
 
 namespace {
@@ -24,15 +25,7 @@ protected:
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | style,
                                 TestRect(10, 10, 120, height), &m_parent, kListId));
     }
-    static std::vector<std::string> Rows(const CListBox& list) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string text;
-            list.GetText(i, text);
-            rows.push_back(text);
-        }
-        return rows;
-    }
+    static std::vector<std::string> Rows(const CListBox& list) { return testsupport::ListRows(list); }
     int Notifications(UINT code) const {
         int n = 0;
         for (const RecordedMessage& m : m_parent.messages)

@@ -18,6 +18,7 @@
 #include "protocol/string_list.h"
 #include "res/chat_resources.h"
 #include "tests/protocol/protocol_feed_fixture.h"
+#include "tests/support/list_rows.h"
 #include "views/text_types.h"
 #include "views/user_list_box.h"
 
@@ -86,15 +87,7 @@ protected:
     static bool IsBold(const QTextCharFormat& format) { return format.fontWeight() >= QFont::Bold; }
 
     /// The user list's rows in order.
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < userList.GetCount(); ++i) {
-            std::string row;
-            userList.GetText(i, row);
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<std::string> Rows() const { return testsupport::ListRows(userList); }
 
     /// The names of the channel records in order.
     std::vector<std::string> Channels() const {

@@ -18,6 +18,7 @@
 #include "shell/browser_services.h"
 #include "shell/chat_state.h"
 #include "tests/protocol/room_protocol_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/modal_answerer.h"
 #include "views/user_list_box.h"
 
@@ -102,15 +103,7 @@ protected:
         RoomProtocolTest::TearDown();
     }
 
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string text;
-            list.GetText(i, text);
-            rows.push_back(text);
-        }
-        return rows;
-    }
+    std::vector<std::string> Rows() const { return testsupport::ListRows(list); }
     UINT_PTR FlagsOf(const char* name) const {
         const int row = list.FindStringExact(-1, name);
         return row == LB_ERR ? 0xFFFF : list.GetItemData(row);

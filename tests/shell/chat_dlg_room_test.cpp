@@ -15,6 +15,7 @@
 #include "dialogs/priv_msg_dlg.h"
 #include "platform/controls/list_box.h"
 #include "tests/shell/chat_connection_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/modal_answerer.h"
 #include "tests/support/param_name.h"
 #include "views/user_list_box.h"
@@ -68,15 +69,7 @@ protected:
         // the login block's end: the room starts talking after it
         server.expect("<end>\n");
     }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < dlg()->m_nameListBox.GetCount(); ++i) {
-            std::string text;
-            dlg()->m_nameListBox.GetText(i, text);
-            rows.push_back(text);
-        }
-        return rows;
-    }
+    std::vector<std::string> Names() const { return testsupport::ListRows(dlg()->m_nameListBox); }
     /// Everything the client sent after the marker line it is made to send now.
     std::string SentSince(std::size_t* from) {
         static int serial = 0;

@@ -18,6 +18,7 @@
 #include "tests/peers/net_namespace.h"
 #include "tests/peers/ngircd_server.h"
 #include "tests/shell/chat_connection_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/modal_answerer.h"
 
 namespace chat_dlg_test {
@@ -68,16 +69,7 @@ protected:
         ASSERT_TRUE(WaitForRows({kNick, "opbot"})) << DisplayText();
     }
 
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        CUserListBox& list = dlg()->m_nameListBox;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string row;
-            list.GetText(i, row);
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<std::string> Rows() const { return testsupport::ListRows(dlg()->m_nameListBox); }
     bool WaitForRows(const std::vector<std::string>& rows) {
         return testsupport::WaitUntil([&] { return Rows() == rows; });
     }

@@ -19,6 +19,7 @@
 #include "protocol/chat_protocol.h"
 #include "protocol/chat_socket.h"
 #include "shell/chat_state.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/temp_home.h"
 #include "views/chat_input.h"
 #include "views/emotion_list_box.h"
@@ -111,15 +112,7 @@ protected:
         list.SetItemData(0, USERFLAG_SELF);
         for (const char* name : others) list.InsertString(-1, name);
     }
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string text;
-            list.GetText(i, text);
-            rows.push_back(text);
-        }
-        return rows;
-    }
+    std::vector<std::string> Rows() const { return testsupport::ListRows(list); }
     void Select(const std::vector<int>& rows) {
         list.SetSel(-1, FALSE);
         for (int row : rows) list.SetSel(row, TRUE);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_feed.h"
 #include "platform/app/bounded_copy.h"
 #include "protocol/irc_protocol.h"
 #include "shell/chat_state.h"
@@ -26,22 +27,6 @@ public:
         NextParam(params, word);
     }
 };
-
-void Feed(CIrcProtocol& client, std::vector<char>& tail, const std::uint8_t* data, std::size_t size) {
-    std::vector<char> buffer(tail);
-    buffer.insert(buffer.end(), data, data + size);
-    const int length = static_cast<int>(buffer.size());
-    buffer.push_back('\0');
-    buffer.push_back('\0');
-    int incomplete = 0;
-    char* rest = client.ProcessIncoming(buffer.data(), length, &incomplete);
-    if (!incomplete) {
-        tail.clear();
-        return;
-    }
-    if (rest < buffer.data() || rest > buffer.data() + length) __builtin_trap();
-    tail.assign(rest, buffer.data() + length);
-}
 
 }  // namespace
 
@@ -65,11 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CopyBounded(GetChatState()->m_nickname, CHAT_FIELD_SIZE, "me");
         return new FuzzedIrcClient;
     }();
-    std::vector<char> tail;
-    const std::size_t split = (data[0] >> 2) % size;
-    Feed(*client, tail, data + 1, split > 0 ? split - 1 : 0);
-    const std::size_t first = split > 0 ? split : 1;
-    Feed(*client, tail, data + first, size - first);
+    FeedInTwoReads(*client, data, size, (data[0] >> 2) % size);
     client->Logout();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "dialogs/buddy_dlg.h"
 #include "dialogs/emotions_dlg.h"
+#include "fuzz/fuzz_feed.h"
 #include "platform/controls/list_box.h"
 #include "protocol/room_protocol.h"
 #include "res/chat_resources.h"
@@ -21,24 +22,6 @@
 #include "views/user_list_box.h"
 
 namespace {
-
-/// Hands one read to the engine: the kept tail, then the data, then the two bytes the engine may
-/// use; keeps what the engine left for the next read.
-void Feed(CRoomProtocol& engine, std::vector<char>& tail, const std::uint8_t* data, std::size_t size) {
-    std::vector<char> buffer(tail);
-    buffer.insert(buffer.end(), data, data + size);
-    const int length = static_cast<int>(buffer.size());
-    buffer.push_back('\0');
-    buffer.push_back('\0');
-    int incomplete = 0;
-    char* rest = engine.ProcessIncoming(buffer.data(), length, &incomplete);
-    if (!incomplete) {
-        tail.clear();
-        return;
-    }
-    if (rest < buffer.data() || rest > buffer.data() + length) __builtin_trap();
-    tail.assign(rest, buffer.data() + length);
-}
 
 /// Closes whatever modal window is up: boxes accepted, file dialogs and the module's dialogs
 /// cancelled.
@@ -85,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state->m_userList = g_userList;
     g_userList->ResetContent();
     CRoomProtocol engine;
-    std::vector<char> tail;
-    const std::size_t split = data[0] % size;
-    Feed(engine, tail, data + 1, split > 0 ? split - 1 : 0);
-    const std::size_t first = split > 0 ? split : 1;
-    Feed(engine, tail, data + first, size - first);
+    FeedInTwoReads(engine, data, size, data[0] % size);
     state->m_display = nullptr;
     delete state->m_emotionsDlg;
     delete state->m_buddyDlg;

@@ -21,14 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/feed_in_pieces.h"
 #include "platform/wnd/win_types.h"
 #include "platform/wnd/wnd.h"
 #include "protocol/room_protocol.h"
-#include "shell/chat_dlg.h"
 #include "shell/chat_state.h"
 #include "views/pg_edit.h"
 
@@ -56,10 +55,7 @@ std::string OrdinaryText(std::size_t size) {
         "frank: ok :) see you all tomorrow, it is getting late over here <3\r\n",
         "erin has entered the room.\r\n",
     };
-    std::mt19937 random(7);
-    std::string out;
-    while (out.size() < size) out += lines[random() % lines.size()];
-    return out;
+    return MixedLines(lines, 7, size);
 }
 
 struct Stream {
@@ -93,34 +89,10 @@ void PrepareState(CPGEdit* display) {
     state->m_playSounds = 0;
 }
 
-/// The receive loop's hand-over: reads of kReadSize behind the kept tail, which is dropped past the
-/// loop's bound. The event loop turns after each read, as it does between the loop's slices.
+/// The receive loop's hand-over: reads of kReadSize behind the kept tail, the event loop turning
+/// after each as it does between the loop's slices.
 void Feed(CRoomProtocol& engine, const std::string& stream) {
-    std::vector<char> buffer;
-    std::string tail;
-    for (std::size_t at = 0; at < stream.size(); at += kReadSize) {
-        const std::size_t count = std::min(stream.size() - at, kReadSize);
-        buffer.assign(tail.begin(), tail.end());
-        buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                      stream.begin() + static_cast<std::ptrdiff_t>(at + count));
-        const int length = static_cast<int>(buffer.size());
-        buffer.push_back('\0');
-        buffer.push_back('\0');
-        char* from = buffer.data();
-        char* const end = buffer.data() + length;
-        tail.clear();
-        for (;;) {
-            int incomplete = 0;
-            char* rest = engine.ProcessIncoming(from, static_cast<int>(end - from), &incomplete);
-            if (!incomplete) break;
-            if (static_cast<std::size_t>(end - rest) <= CHAT_MAX_KEPT_BYTES) {
-                tail.assign(rest, end);
-                break;
-            }
-            from = rest + CHAT_MAX_KEPT_BYTES;  // the receive loop drops that much and reads on
-        }
-        QCoreApplication::processEvents();
-    }
+    FeedInPieces(engine, stream, kReadSize, [] { QCoreApplication::processEvents(); });
 }
 
 double Seconds(const std::function<void()>& work) {

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -48,10 +47,7 @@ const std::string& Stream() {
             ":irc.example.net NOTICE me :*** You are connected to irc.example.net\r\n",
             "PING :irc.example.net\r\n",
         };
-        std::mt19937 random(14);
-        std::string out;
-        out.reserve(kStreamSize + 256);
-        while (out.size() < kStreamSize) out += lines[random() % lines.size()];
+        std::string out = MixedLines(lines, 14, kStreamSize);
         out.resize(kStreamSize);
         return out;
     }();

@@ -58,10 +58,7 @@ const std::string& Stream() {
             "<user avatar=http://example.org/a/frank.gif name=frank> frank grins.\r\n",
             "<snd=applause>(applause)\r\n",
         };
-        std::mt19937 random(11);
-        std::string out;
-        out.reserve(kStreamSize + 256);
-        while (out.size() < kStreamSize) out += lines[random() % lines.size()];
+        std::string out = MixedLines(lines, 11, kStreamSize);
         out.resize(kStreamSize);
         return out;
     }();

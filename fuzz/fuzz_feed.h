@@ -10,7 +10,8 @@
 #include "protocol/chat_protocol.h"
 
 /// One read: the kept tail, then the data; keeps what the protocol left for the next read.
-inline void FeedRead(CChatProtocol& protocol, std::vector<char>& tail, const std::uint8_t* data, std::size_t size) {
+inline void FeedRead(CChatProtocol& protocol, std::vector<char>& tail, const std::uint8_t* data,
+                     std::size_t size) {
     std::vector<char> buffer(tail);
     buffer.insert(buffer.end(), data, data + size);
     const int length = static_cast<int>(buffer.size());
@@ -28,7 +29,8 @@ inline void FeedRead(CChatProtocol& protocol, std::vector<char>& tail, const std
 
 /// The bytes after the input's first one (which chose the split and the settings), in two reads:
 /// up to split, and the rest.
-inline void FeedInTwoReads(CChatProtocol& protocol, const std::uint8_t* data, std::size_t size, std::size_t split) {
+inline void FeedInTwoReads(CChatProtocol& protocol, const std::uint8_t* data, std::size_t size,
+                           std::size_t split) {
     std::vector<char> tail;
     FeedRead(protocol, tail, data + 1, split > 0 ? split - 1 : 0);
     const std::size_t first = split > 0 ? split : 1;

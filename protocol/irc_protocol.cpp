@@ -528,11 +528,7 @@ std::string CIrcProtocol::BuildCommandLine(int code, const char* arguments) {
             OpenHelp();
             return {};
         case IRC_CMD_NICK:
-            NextWord(arguments, first);
-            if (first.empty()) {
-                ShowError("Please specify a nickname\n");
-                return {};
-            }
+            if (!TakeWord(arguments, first, "Please specify a nickname\n")) return {};
             CopyBounded(m_chatState->m_nickname, CHAT_FIELD_SIZE, first.c_str());
             return Format("NICK %s\r\n", first.c_str());
         case IRC_CMD_LIST:
@@ -557,29 +553,17 @@ std::string CIrcProtocol::BuildCommandLine(int code, const char* arguments) {
         case IRC_CMD_MODE:
             return BuildTwoWordLine("MODE", arguments, "Please specify a mode option\n");
         case IRC_CMD_TOPIC:
-            arguments = NextWord(arguments, first);
-            if (first.empty()) {
-                ShowError("Please specify a channel\n");
-                return {};
-            }
+            if (!TakeWord(arguments, first, "Please specify a channel\n")) return {};
             RestOfLine(arguments, second);
             return second.empty() ? Format("TOPIC %s\r\n", first.c_str())
                                   : Format("TOPIC %s :%s\r\n", first.c_str(), second.c_str());
         case IRC_CMD_WHO:
-            NextWord(arguments, first);
-            if (first.empty()) {
-                ShowError("Please specify a nickname or channel\n");
-                return {};
-            }
+            if (!TakeWord(arguments, first, "Please specify a nickname or channel\n")) return {};
             if (first == kWhoCurrentChannel && m_currentChannel[0] != '\0') first = m_currentChannel;
             return Format("WHO %s\r\n", first.c_str());
         case IRC_CMD_WHOIS:
         case IRC_CMD_WHOWAS:
-            NextWord(arguments, first);
-            if (first.empty()) {
-                ShowError("Please specify a nickname\n");
-                return {};
-            }
+            if (!TakeWord(arguments, first, "Please specify a nickname\n")) return {};
             return Format(code == IRC_CMD_WHOIS ? "WHOIS %s\r\n" : "WHOWAS %s\r\n", first.c_str());
         case IRC_CMD_MSG:
             return BuildPrivateMessage(arguments);
@@ -589,11 +573,7 @@ std::string CIrcProtocol::BuildCommandLine(int code, const char* arguments) {
             HandleSet(arguments);
             return {};
         case IRC_CMD_INVITE:
-            arguments = NextWord(arguments, first);
-            if (first.empty()) {
-                ShowError("Please specify a nickname to invite\n");
-                return {};
-            }
+            if (!TakeWord(arguments, first, "Please specify a nickname to invite\n")) return {};
             RestOfLine(arguments, second);
             if (second.empty()) second = m_currentChannel;
             return Format("INVITE %s :%s\r\n", first.c_str(), second.c_str());
@@ -615,29 +595,24 @@ std::string CIrcProtocol::BuildCommandLine(int code, const char* arguments) {
     }
 }
 
+bool CIrcProtocol::TakeWord(const char*& arguments, std::string& word, const char* hint) {
+    arguments = NextWord(arguments, word);
+    if (!word.empty()) return true;
+    ShowError(hint);
+    return false;
+}
+
 std::string CIrcProtocol::BuildTwoWordLine(const char* verb, const char* arguments, const char* secondHint) {
     std::string channel, second;
-    arguments = NextWord(arguments, channel);
-    if (channel.empty()) {
-        ShowError("Please specify a channel name\n");
-        return {};
-    }
-    NextWord(arguments, second);
-    if (second.empty()) {
-        ShowError(secondHint);
-        return {};
-    }
+    if (!TakeWord(arguments, channel, "Please specify a channel name\n")) return {};
+    if (!TakeWord(arguments, second, secondHint)) return {};
     return Format("%s %s %s\r\n", verb, channel.c_str(), second.c_str());
 }
 
 std::string CIrcProtocol::BuildJoinLine(const char* arguments) {
     std::string channel;
     std::string key;
-    arguments = NextWord(arguments, channel);
-    if (channel.empty()) {
-        ShowError("Please specify a channel to join\n");
-        return {};
-    }
+    if (!TakeWord(arguments, channel, "Please specify a channel to join\n")) return {};
     NextWord(arguments, key);
     const std::string name = ChannelPrefixFor(channel.c_str()) + channel;
     std::string line = key.empty() ? Format("JOIN %s\r\n", name.c_str())
@@ -650,11 +625,7 @@ std::string CIrcProtocol::BuildJoinLine(const char* arguments) {
 std::string CIrcProtocol::BuildPrivateMessage(const char* arguments) {
     std::string recipient;
     std::string message;
-    arguments = NextWord(arguments, recipient);
-    if (recipient.empty()) {
-        ShowError("Please specify a recipient and message\n");
-        return {};
-    }
+    if (!TakeWord(arguments, recipient, "Please specify a recipient and message\n")) return {};
     RestOfLine(arguments, message);
     if (message.empty()) {
         ShowError("Please specify a message\n");
@@ -696,11 +667,7 @@ std::string CIrcProtocol::BuildMeLine(const char* arguments) {
 
 std::string CIrcProtocol::BuildSummonLine(const char* arguments) {
     std::string address;
-    NextWord(arguments, address);
-    if (address.empty()) {
-        ShowError("Please specify an address to summon\n");
-        return {};
-    }
+    if (!TakeWord(arguments, address, "Please specify an address to summon\n")) return {};
     const std::size_t at = address.rfind('@');
     if (at == std::string::npos) return Format("SUMMON %s\r\n", address.c_str());
     return Format("SUMMON %s %s\r\n", address.substr(0, at).c_str(), address.substr(at + 1).c_str());

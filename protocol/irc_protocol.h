@@ -170,6 +170,9 @@ private:
     int LookUpCommand(const std::string& word) const;
     /// The line a command sends ("" for none); a missing argument shows its hint.
     std::string BuildCommandLine(int code, const char* arguments);
+    /// The next word of a command's arguments, moving past it; when there is none, the hint is
+    /// shown as an error and the result is false.
+    bool TakeWord(const char*& arguments, std::string& word, const char* hint);
     /// "VERB channel word": a missing channel or second word is told instead of sent.
     std::string BuildTwoWordLine(const char* verb, const char* arguments, const char* secondHint);
     std::string BuildJoinLine(const char* arguments);
